@@ -1,0 +1,18 @@
+#pragma once
+// Dense real linear solver: Gaussian elimination with partial pivoting by rows,
+// in place on a matrix held as row pointers.
+#include <cstdint>
+
+namespace eis {
+
+// Solves A x = b of order n in place (the full contract is documented with the
+// implementation). Returns only for a matrix that is not singular; on a singular
+// matrix it writes "The matrix A is numerically singular" to standard error and
+// ends the process with exit status 1.
+void solve_dense(std::int32_t n, double* const* a, std::int32_t* pivots, double* rhs);
+
+// The same elimination and substitution without the process exit: returns false
+// (with pivots[n-1] == 0) when the matrix is singular.
+bool try_solve_dense(std::int32_t n, double* const* a, std::int32_t* pivots, double* rhs);
+
+}  // namespace eis

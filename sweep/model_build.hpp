@@ -1,0 +1,26 @@
+#pragma once
+// The record that binds the sweep driver to one resolution of the model.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "model/parameter_set.hpp"
+
+namespace eis {
+
+// Writes the nonzero coefficients and right-hand-side entries of one pass, at
+// frequency `frequency`, into a zero-filled system of the build's order.
+using PassAssembly = std::function<void(double frequency, double* const* rows, double* rhs)>;
+
+struct ModelBuild {
+  std::int32_t order = 0;                  // N, the number of real unknowns
+  std::array<double, 2> scale_pair{};      // turns x[N-2], x[N-1] into the output pair
+  std::string output_file;                 // "EIS_half.txt" or "EIS2_half.txt"
+  // Called once per run, after the parameters are read: returns the assembly of
+  // a pass for those parameters (work that depends on the parameters alone may
+  // be done here, once).
+  std::function<PassAssembly(const ParameterSet&)> prepare;
+};
+
+}  // namespace eis
