@@ -7,6 +7,39 @@
 
 namespace eis {
 
+// Physical constants, always these exact values.
+inline constexpr double FARADAY = 96487.0;     // C/mol
+inline constexpr double GAS_CONSTANT = 8.314;  // J/(mol K)
+
+// pi, and the correctly rounded square root of that double (one unit in the
+// last place below the double nearest the true square root of pi). These two
+// enter the rule constants.
+inline constexpr double PI = 3.141592653589793;
+inline constexpr double SQRT_PI = 1.7724538509055159;
+
+// sqrt(pi) written to 15 significant digits: Kf = SQRT_PI_LIT * Xf, the argument
+// of every sine, cosine and hyperbolic tangent. It lies 19 units in the last
+// place above SQRT_PI (18 above the double nearest the true root) and is used
+// as written, never replaced by a computed root.
+inline constexpr double SQRT_PI_LIT = 1.77245385090552;
+
+// 1/FARADAY written to 15 significant digits; used in the right-hand side of
+// the flux condition at the counter end.
+inline constexpr double INV_FARADAY_LIT = 1.03640904992382e-05;
+
+// Rule constants: each expression evaluated in double as written, left to right.
+inline constexpr double TWO_PI = 2.0 * PI;
+inline constexpr double SIX_PI = 6.0 * PI;
+inline constexpr double SIX_PI_PER_F = 6.0 * PI / FARADAY;
+inline constexpr double THREE_PER_R = 3.0 / GAS_CONSTANT;
+inline constexpr double THREE_F_PER_R = 3.0 * FARADAY / GAS_CONSTANT;
+inline constexpr double TWO_R_PER_F = 2.0 * GAS_CONSTANT / FARADAY;
+inline constexpr double ONE_PER_R = 1.0 / GAS_CONSTANT;
+inline constexpr double THREE_PER_R_SQRT_PI = 3.0 / (GAS_CONSTANT * SQRT_PI);
+inline constexpr double THREE_F_PER_R_SQRT_PI = 3.0 * FARADAY / (GAS_CONSTANT * SQRT_PI);
+inline constexpr double INV_SQRT_PI = 1.0 / SQRT_PI;
+inline constexpr double kappa = 1.0 / (GAS_CONSTANT * SQRT_PI);
+
 enum class Template : std::uint8_t {
   T0, T1, T2, T3, T4, T5, T6, T7, T8, T9,
   T10, T11, T12, T13, T14, T15, T16, T17, T18, T19,
