@@ -7,6 +7,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -46,6 +47,8 @@ const Resolution kResolutions[] = {
      {25, 25, 1, 1, 50, 50, 50, 50, 25, 25, 2, 2, 2, 2, 25, 25, 25, 25, 25, 25, 4, 4, 4, 4, 2, 2},
      276, 294, 744},
 };
+
+void PrintTo(const Resolution& r, std::ostream* os) { *os << "n = " << r.n; }
 
 class AssemblyPattern : public ::testing::TestWithParam<Resolution> {
  protected:
