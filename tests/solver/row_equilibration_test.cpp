@@ -1,0 +1,107 @@
+// Power-of-two row equilibration: every row is scaled exactly, by its own power of
+// two, with its right-hand side; and partial pivoting on the scaled rows picks
+// pivots by coupling, not by the units of the rows.
+#include "solver/row_equilibration.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "dense_system.hpp"
+#include "solver/solve_dense.hpp"
+
+namespace eis::test {
+namespace {
+
+const double inf = std::numeric_limits<double>::infinity();
+const double qnan = from_bits(0x7ff8'0000'0000'0123);
+const double snan = from_bits(0xfff0'0000'0000'0456);
+const double tiny = std::numeric_limits<double>::denorm_min();
+
+// Checks that `after` is `before` times 2^-s exactly: the same significand and
+// the exponent lowered by s; non-finite values and zeros keep their bits.
+void expect_scaled(double before, double after, int s) {
+  if (!std::isfinite(before) || before == 0.0) {
+    EXPECT_EQ(bits(after), bits(before)) << before;
+    return;
+  }
+  int e_before = 0, e_after = 0;
+  const double f_before = std::frexp(before, &e_before);
+  const double f_after = std::frexp(after, &e_after);
+  EXPECT_EQ(bits(f_after), bits(f_before)) << before << " -> " << after;
+  EXPECT_EQ(e_after, e_before - s) << before << " -> " << after;
+}
+
+struct Case {
+  const char* name;
+  std::vector<double> row;  // one row of a 3 x 3 system
+  double rhs;
+  int s;  // the exponent the row is divided by: factor 2^-s
+};
+
+TEST(EquilibrateRows, ScalesEachRowAndItsRightHandSideByAPowerOfTwo) {
+  const std::vector<Case> cases = {
+      {"largest magnitude scaled into [1/2, 1)", {3.0, -1e-3, 40.0}, 7.0, 6},
+      {"negative largest entry", {-1e12, 5.0, 0.1}, -2.0, 40},
+      {"small row scaled up", {1e-9, -3e-10, 0.0}, 1e-9, -29},
+      {"largest already in [1/2, 1)", {0.75, 0.5, -0.625}, 1.0, 0},
+      {"zero row keeps factor 1", {0.0, -0.0, 0.0}, 3.0, 0},
+      {"only non-finite entries keep factor 1", {inf, qnan, -inf}, 3.0, 0},
+      {"non-finite entries pass through, the rest is scaled", {qnan, 12.0, snan}, 4.5, 4},
+      {"infinite entry does not set the scale", {-inf, 0.3, 2.0}, -inf, 2},
+      {"signed zeros and zero right-hand side stay", {-0.0, 5.0, 0.0}, -0.0, 3},
+      // Limits of exactness: scaling stops where a value would leave the normal
+      // range, or is dropped when one is already subnormal.
+      {"down-scaling stops where the smallest entry would turn subnormal", {1e300, 1e-300, 1.0}, 1.0, 25},
+      {"down-scaling stops where the right-hand side would turn subnormal", {1e300, 1.0, 1.0}, 1e-300, 25},
+      {"subnormal entry: no down-scaling at all", {4.0, tiny, 1.0}, 0.0, 0},
+      {"up-scaling stops where the right-hand side would overflow", {std::ldexp(1.0, -600), 0.0, 0.0}, 1e300, -27},
+      {"subnormal largest entry is scaled up beyond the normal factors", {3 * tiny, tiny, 0.0}, tiny, -1072},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The case's row sits between two other rows that must keep their own scale.
+    DenseSystem s({{1.0, 2.0, 3.0}, c.row, {0.0, 0.125, -0.25}}, {1.0, c.rhs, 0.5});
+    const DenseSystem before = s;
+    equilibrate_rows(s.n(), s.row_pointers.data(), s.rhs.data());
+    for (std::int32_t j = 0; j < s.n(); ++j) {
+      expect_scaled(before.rows[0][j], s.rows[0][j], 2);
+      expect_scaled(before.rows[1][j], s.rows[1][j], c.s);
+      expect_scaled(before.rows[2][j], s.rows[2][j], -1);
+    }
+    expect_scaled(before.rhs[0], s.rhs[0], 2);
+    expect_scaled(before.rhs[1], s.rhs[1], c.s);
+    expect_scaled(before.rhs[2], s.rhs[2], -1);
+  }
+}
+
+// The row equations are x1 + B x2 = B (written in units B times larger) and
+// x1 + x2 = 2. Unscaled, the tie in column 1 keeps row 1 as pivot, and x1 comes
+// from 1 - x2 with a cancellation that loses about log10(B) digits. After
+// equilibration row 1's first entry is about 1/B and row 2 is chosen.
+TEST(EquilibrateRows, LetsPartialPivotingChooseByCouplingInsteadOfRowScale) {
+  const double big = 1e8;
+  const long double exact_x1 = static_cast<long double>(big) / (static_cast<long double>(big) - 1);
+  const long double exact_x2 = (static_cast<long double>(big) - 2) / (static_cast<long double>(big) - 1);
+  auto worst_relative_error = [&](const DenseSystem& s) {
+    const long double e1 = std::fabs((s.rhs[0] - exact_x1) / exact_x1);
+    const long double e2 = std::fabs((s.rhs[1] - exact_x2) / exact_x2);
+    return static_cast<double>(std::max(e1, e2));
+  };
+
+  DenseSystem plain({{1.0, big}, {1.0, 1.0}}, {big, 2.0});
+  ASSERT_TRUE(try_solve_dense(plain.n(), plain.row_pointers.data(), plain.pivots.data(), plain.rhs.data()));
+  EXPECT_EQ(plain.pivots[0], 1);
+  EXPECT_GT(worst_relative_error(plain), 1e-10);
+
+  DenseSystem scaled({{1.0, big}, {1.0, 1.0}}, {big, 2.0});
+  equilibrate_rows(scaled.n(), scaled.row_pointers.data(), scaled.rhs.data());
+  ASSERT_TRUE(try_solve_dense(scaled.n(), scaled.row_pointers.data(), scaled.pivots.data(), scaled.rhs.data()));
+  EXPECT_EQ(scaled.pivots[0], 2);
+  EXPECT_LT(worst_relative_error(scaled), 1e-15);
+}
+
+}  // namespace
+}  // namespace eis::test
