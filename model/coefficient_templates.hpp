@@ -75,7 +75,11 @@ struct PassSymbols {
 PassSymbols make_pass_symbols(const ParameterSet& p, double f);
 
 // The coefficient of one entry: template `t` evaluated in its fixed order with
-// the entry's constants c[0 .. template_constant_count(t)-1].
+// the entry's constants c[0 .. template_constant_count(t)-1]. `run` and `pass`
+// hold the symbols of `p` (and of the pass frequency) from make_run_symbols and
+// make_pass_symbols. Nothing is checked: infinities and NaN from zero divisors,
+// f = 0 (T4, T5, T10, T11, T21, T22, T23) or pow/sqrt domain errors are returned
+// as computed.
 double evaluate_template(Template t, const double* c, const ParameterSet& p,
                          const RunSymbols& run, const PassSymbols& pass);
 

@@ -12,13 +12,14 @@
 //     (t^2 - 1) P_m'(t) = m (t P_m(t) - P_(m-1)(t)).
 // Newton's method starts from t ~ -cos(pi (k - 1/4) / (m + 1/2)), which lies
 // closer to the k-th root than to any other, and runs in extended precision
-// (64-bit significand), and the last correction is added to 1 + t rather than
-// to t (see legendre_root_nodes), so the node, once rounded to double, carries
+// (64-bit significand). Its last correction is added to 1 + t rather than to t
+// (see legendre_root_nodes), so the node, once rounded to double, carries
 // almost no error beyond that final rounding: it lies within one unit in the
 // last place of its exact value (for the model's sizes, 25 and 27 nodes, it is
-// the double nearest it), far inside the 2e-16 that the model needs. The set is symmetric, P_m(-t) = (-1)^m P_m(t), so
-// only the roots t < 0 are computed: the node of -t is (1 - t)/2, formed from
-// the same extended root, and for odd m the middle root is exactly 0 (node 0.5).
+// the double nearest it), far inside the 2e-16 that the model needs. The set is
+// symmetric, P_m(-t) = (-1)^m P_m(t), so only the roots t < 0 are computed: the
+// node of -t is (1 - t)/2, formed from the same extended root, and for odd m the
+// middle root is exactly 0 (node 0.5).
 //
 // Differentiation matrices. The interpolating polynomial of the node values u_j
 // is p(xi) = sum_j u_j l_j(xi), with the Lagrange basis written in barycentric
@@ -28,12 +29,12 @@
 //     D1[i][j] = (w_j / w_i) / (xi_i - xi_j),
 //     D2[i][j] = 2 D1[i][j] (D1[i][i] - 1 / (xi_i - xi_j)).
 // Each diagonal entry is taken as minus the sum of the off-diagonal entries of
-// its row ("negative sum trick"): D1 and D2 then annihilate constants exactly
-// in the row sums, and the large diagonal entries near the ends are formed from
-// the accurate off-diagonal ones instead of from the cancelling sum
-// D1[i][i] = sum_(j != i) 1 / (xi_i - xi_j). Done in double on nodes accurate
-// to the last unit, every entry lies within about 1e-13 relative of its exact
-// value.
+// its row, which is what a derivative of the constant function demands: so each
+// row of D1 and D2 annihilates constants up to the rounding of one sum, and the
+// diagonal inherits the accuracy of the off-diagonal entries instead of that of
+// the sum D1[i][i] = sum_(j != i) 1 / (xi_i - xi_j), whose terms cancel in the
+// interior rows. Done in double on nodes accurate to the last unit, every entry
+// lies within about 1e-13 relative of its exact value (the model needs 1e-12).
 #include "model/node_set.hpp"
 
 #include <cmath>

@@ -3,9 +3,32 @@
 
 namespace eis {
 
-// Runs one program: reads "pars.txt" and "freq.txt" from the working directory,
-// makes one pass per frequency and writes the build's output file. Returns the
-// exit status of the program.
+// Exit statuses of the programs.
+inline constexpr int kExitNormal = 0;    // spectrum written, or a missing input file reported
+inline constexpr int kExitSingular = 1;  // set by solve_dense on a singular matrix
+inline constexpr int kExitFailure = 2;   // unreadable input, or the output file not written
+
+// Runs one program on the model build `build`:
+//   1. reads "pars.txt" (28 numbers at most) into a zero-filled ParameterSet,
+//      then "freq.txt" (1000 numbers at most) into the frequency list;
+//   2. calls build.prepare once with the parameters;
+//   3. for every frequency f, in file order: a zero-filled system of order
+//      build.order, its assembly at f, the exact power-of-two row equilibration
+//      and solve_dense; then the real part (scale_pair[0] * x[N-2]) * 1e-4 and
+//      the imaginary part (scale_pair[1] * x[N-1]) * 1e-4;
+//   4. writes build.output_file, one line per frequency.
+// Returns the exit status of the program:
+//   kExitNormal   after the output file was written; also after a missing input
+//                 file, reported on standard output as "<name> does not exist"
+//                 with the prompt "Press any key to exit the program...", once
+//                 one character was read from standard input (or its end met);
+//   kExitFailure  when an input file holds something other than numbers, more
+//                 numbers than it may, or cannot be read, and when the output
+//                 file cannot be created or written: one line on standard error
+//                 names the file and the cause; an input failure creates or
+//                 changes no output file.
+// A singular matrix ends the process with kExitSingular inside solve_dense,
+// before the output file is opened. Requires build.order >= 2.
 int run_sweep(const ModelBuild& build);
 
 }  // namespace eis

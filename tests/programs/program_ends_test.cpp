@@ -1,0 +1,184 @@
+// The built programs, run in a scratch working directory with standard input at
+// its end: exit status, console bytes and the output file of every way a run
+// ends without needing the model.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "tests/sweep/scratch_dir.hpp"
+
+namespace eis {
+namespace {
+
+using testing::read_file;
+using testing::ScratchDir;
+using testing::write_file;
+
+struct Outcome {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+class Program : public ::testing::Test {
+ protected:
+  // Runs `program` in the working directory, standard input at its end.
+  Outcome run(const std::string& program = EIS_HALF_PROGRAM) {
+    const std::string command = "cd '" + work_.path().string() + "' && '" + program + "' </dev/null >'" +
+                                (console_ / "out") + "' 2>'" + (console_ / "err") + "'";
+    const int wait_status = std::system(command.c_str());
+    Outcome r;
+    r.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+    r.out = read_file(console_ / "out").value_or("<none>");
+    r.err = read_file(console_ / "err").value_or("<none>");
+    return r;
+  }
+
+  // Writes the file in the working directory, or makes sure it is absent.
+  void put(const std::string& name, const std::optional<std::string>& text) {
+    std::filesystem::remove(work_ / name);
+    if (text) write_file(work_ / name, *text);
+  }
+  std::optional<std::string> output(const std::string& name = "EIS_half.txt") {
+    return read_file(work_ / name);
+  }
+
+  ScratchDir work_;
+  ScratchDir console_;
+};
+
+std::string numbered_lines(int count) {
+  std::string text;
+  for (int k = 1; k <= count; ++k) text += std::to_string(k) + "\n";
+  return text;
+}
+
+// A missing input file: its message and the prompt on standard output, then the
+// wait for one key, which end of input ends at once; status 0 and no output
+// file. With both files missing only the first is reported.
+TEST_F(Program, ReportsAMissingInputFileAndWaitsForAKey) {
+  struct Case {
+    std::optional<std::string> pars;
+    std::optional<std::string> freq;
+    const char* out;
+  };
+  const Case cases[] = {
+      {std::nullopt, std::nullopt, "pars.txt does not exist\n\n\nPress any key to exit the program...\n"},
+      {std::nullopt, "1\n", "pars.txt does not exist\n\n\nPress any key to exit the program...\n"},
+      {"1\n", std::nullopt, "freq.txt does not exist\n\n\nPress any key to exit the program...\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.out);
+    put("pars.txt", c.pars);
+    put("freq.txt", c.freq);
+    const Outcome r = run();
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(output(), std::nullopt);
+  }
+}
+
+// A "freq.txt" without a number gives no pass and an empty output file, which
+// replaces an older one. Values beyond the range of a double are no error.
+TEST_F(Program, EmptyFrequencyListWritesAnEmptyOutputFile) {
+  struct Case {
+    const char* program;
+    const char* output_file;
+    const char* pars;
+    const char* freq;
+    bool older_output;
+  };
+  const Case cases[] = {
+      {EIS_HALF_PROGRAM, "EIS_half.txt", "1\n", "", false},
+      {EIS_HALF_PROGRAM, "EIS_half.txt", "1\n", " \r\n\t\r\n", true},
+      {EIS_HALF_PROGRAM, "EIS_half.txt", "1e400\n-1e-400\n0x1p-1080\n", "", false},
+      {EIS2_HALF_PROGRAM, "EIS2_half.txt", "1\n", "\n", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.output_file << ", pars " << ::testing::PrintToString(c.pars)
+                                      << ", freq " << ::testing::PrintToString(c.freq));
+    put("pars.txt", c.pars);
+    put("freq.txt", c.freq);
+    put(c.output_file, c.older_output ? std::optional<std::string>("1, 2\r\n3, 4\r\n") : std::nullopt);
+    const Outcome r = run(c.program);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(output(c.output_file), "");
+  }
+}
+
+// Input that is not a list of numbers that fits: one line on standard error
+// naming the file, the line and the token; status 2; the output file neither
+// created nor changed.
+TEST_F(Program, RejectsInputThatIsNotAFittingListOfNumbers) {
+  struct Case {
+    std::string pars;
+    std::optional<std::string> freq;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"1.5\n2\nabc\n", "1\n", "error: pars.txt, line 3: \"abc\" is not a number\n"},
+      {"1.5\n2\nabc\n", std::nullopt, "error: pars.txt, line 3: \"abc\" is not a number\n"},
+      {"\xEF\xBB\xBF" "1.5\n", "1\n", "error: pars.txt, line 1: \"\\xef\\xbb\\xbf1.5\" is not a number\n"},
+      {"1\n", "100\r\n1,5\r\n", "error: freq.txt, line 2: \"1,5\" is not a number\n"},
+      {"1\n", "1.5abc", "error: freq.txt, line 1: \"1.5abc\" is not a number\n"},
+      {numbered_lines(29), "1\n", "error: pars.txt, line 29: more than 28 numbers (the next one is \"29\")\n"},
+      {"1\n", numbered_lines(1001),
+       "error: freq.txt, line 1001: more than 1000 numbers (the next one is \"1001\")\n"},
+  };
+  const std::string older_output = "1, 2\r\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.err);
+    put("pars.txt", c.pars);
+    put("freq.txt", c.freq);
+    for (bool older : {false, true}) {
+      put("EIS_half.txt", older ? std::optional<std::string>(older_output) : std::nullopt);
+      const Outcome r = run();
+      EXPECT_EQ(r.status, 2);
+      EXPECT_EQ(r.out, "");
+      EXPECT_EQ(r.err, c.err);
+      EXPECT_EQ(output(), older ? std::optional<std::string>(older_output) : std::nullopt);
+    }
+  }
+}
+
+TEST_F(Program, ReportsAnInputFileThatCannotBeRead) {
+  std::filesystem::create_directory(work_ / "pars.txt");
+  put("freq.txt", "1\n");
+  const Outcome r = run();
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "error: cannot read pars.txt: Is a directory\n");
+  EXPECT_EQ(output(), std::nullopt);
+}
+
+// An output file that cannot be created or written is a failure, not a result.
+TEST_F(Program, ReportsAnOutputFileThatCannotBeCreated) {
+  put("pars.txt", "1\n");
+  put("freq.txt", "");
+  std::filesystem::create_directory(work_ / "EIS_half.txt");
+  const Outcome r = run();
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "error: cannot create EIS_half.txt: Is a directory\n");
+}
+
+// Needs one pass, and so the model: the example parameters at 1 Hz.
+TEST_F(Program, ReportsAnOutputFileThatCannotBeWritten) {
+  std::filesystem::copy_file(std::string(EIS_EXAMPLES_DIR) + "/pars.txt", work_ / "pars.txt");
+  put("freq.txt", "1\n");
+  std::filesystem::create_symlink("/dev/full", work_ / "EIS_half.txt");
+  const Outcome r = run();
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "error: cannot write EIS_half.txt: No space left on device\n");
+}
+
+}  // namespace
+}  // namespace eis
