@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 #include <stdexcept>
+#include <utility>
 
 #include "model/assemble_system.hpp"
 #include "model/reference_point.hpp"

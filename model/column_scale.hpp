@@ -1,6 +1,17 @@
 #pragma once
 // The column scale: one nonzero factor per unknown, folded into the constants
 // of every coefficient of its column.
+//
+// With M the unscaled matrix and s the factors, the assembled matrix is
+// A = M diag(s), so A y = b holds exactly when M u = b with u_j = s_j y_j: the
+// solver returns y_j = u_j / s_j, and the outputs s_j y_j are the model's
+// output values whatever the factors. Partial pivoting compares magnitudes
+// within one column, where every entry carries the same factor, so it picks
+// the same pivots as on M; the factors change only the rounding. Factors near
+// the magnitudes of a typical solution keep the scaled unknowns of order one,
+// which keeps the row equilibration and the pivot choices of the solve
+// meaningful across columns whose model values differ by fourteen orders of
+// magnitude. Negating a factor is exact and changes no digit of the outputs.
 #include <array>
 #include <optional>
 #include <vector>

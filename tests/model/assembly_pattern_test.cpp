@@ -172,13 +172,13 @@ INSTANTIATE_TEST_SUITE_P(Resolutions, AssemblyPattern, ::testing::ValuesIn(kReso
 // Rows whose columns tell the layout apart: interior rows with a single
 // column before a full block, the end-node particle rows, the value rows
 // across the separator_interface and the output rows.
-struct TellingRow {
+struct LandmarkRow {
   int n;
   int row;
   std::vector<std::pair<int, int>> columns;  // inclusive ranges, ascending
 };
 
-const TellingRow kTellingRows[] = {
+const LandmarkRow kLandmarkRows[] = {
     // electrode_conc_eq at node 4: real row, then the imaginary row, whose
     // storage term on block0[4] stands before the full block1.
     {27, 36, {{0, 26}, {31, 31}, {58, 58}, {85, 85}, {112, 112}, {139, 139}, {274, 274}, {301, 301}}},
@@ -208,10 +208,10 @@ const TellingRow kTellingRows[] = {
     {25, 301, {{149, 149}, {301, 301}}},
 };
 
-TEST(AssemblyPatternRows, TellingRowsHoldExactlyTheirColumns) {
+TEST(AssemblyPatternRows, LandmarkRowsHoldExactlyTheirColumns) {
   const Model models[] = {make_model(make_model_tables(27), unit_column_scale(27)),
                           make_model(make_model_tables(25), unit_column_scale(25))};
-  for (const TellingRow& t : kTellingRows) {
+  for (const LandmarkRow& t : kLandmarkRows) {
     const Model& model = t.n == 27 ? models[0] : models[1];
     std::vector<int> expected;
     for (const auto& [first, last] : t.columns) {

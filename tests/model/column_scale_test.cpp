@@ -42,7 +42,7 @@ class ColumnScale : public ::testing::Test {
 std::optional<std::vector<double>> ColumnScale::scale27_;
 std::optional<std::vector<double>> ColumnScale::scale25_;
 
-struct TellingFactor {
+struct RecordedFactor {
   int n;
   int column;
   double factor;
@@ -52,7 +52,7 @@ struct TellingFactor {
 // this one: they agree with an accurate solution to about 1e-8 in most columns
 // and to about 1e-5 at a few nodes near a change of sign. block9 nodes 1 to 6
 // are left out: their values of 1e-12 to 1e-8 are pure cancellation.
-const TellingFactor kTellingFactors[] = {
+const RecordedFactor kRecordedFactors[] = {
     {27, 0, 0.002781945856305898},      // block0 node 0
     {27, 27, 0.00202621910523248},      // block1 node 0
     {27, 28, 0.0020240319325480383},    // block1 node 1
@@ -93,10 +93,10 @@ const TellingFactor kTellingFactors[] = {
     {25, 301, 0.002511417849960997},    // x_out_im
 };
 
-TEST_F(ColumnScale, ReproducesTheTellingFactorsOfBothBuilds) {
+TEST_F(ColumnScale, ReproducesTheRecordedFactorsOfBothBuilds) {
   ASSERT_TRUE(scale27_.has_value());
   ASSERT_TRUE(scale25_.has_value());
-  for (const TellingFactor& t : kTellingFactors) {
+  for (const RecordedFactor& t : kRecordedFactors) {
     const double mine = scale(t.n)[static_cast<std::size_t>(t.column)];
     EXPECT_NEAR(mine / t.factor, 1.0, 2e-5) << "n = " << t.n << ", column " << t.column << ": " << mine;
   }
@@ -209,6 +209,20 @@ TEST(ColumnScaleOutputs, ASingularReferenceSystemGivesNoFactors) {
   ParameterSet p = reference_parameters();
   p.pars[8] = 0.0;
   EXPECT_FALSE(build_column_scale(make_model_tables(25), p, kReferenceFrequency).has_value());
+}
+
+// With a transference number of 1 no source drives the concentration, which
+// vanishes exactly: its unknowns, which have no floor, take the factor 1 with
+// the sign of their block, and no column is left empty.
+TEST(ColumnScaleOutputs, AFieldWithoutFloorThatVanishesTakesUnitFactors) {
+  ParameterSet p = reference_parameters();
+  p.pars[18] = 1.0;
+  const std::optional<std::vector<double>> s = build_column_scale(make_model_tables(25), p, kReferenceFrequency);
+  ASSERT_TRUE(s.has_value());
+  for (const Unknown b : {block0, block1, block6, block7}) {
+    for (int k = 0; k < 25; ++k) EXPECT_EQ((*s)[static_cast<std::size_t>(column(25, b, k))], 1.0) << b << ", " << k;
+  }
+  EXPECT_NE(std::fabs((*s)[static_cast<std::size_t>(column(25, block4, 0))]), 1.0);
 }
 
 // The written pair of one pass: (scale_pair x x[N-2]) x 1e-4 and the same for

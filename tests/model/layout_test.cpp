@@ -6,14 +6,14 @@
 namespace eis {
 namespace {
 
-struct TellingColumn {
+struct LandmarkColumn {
   int n;
   Unknown block;
   int node;
   int column;
 };
 
-const TellingColumn kTellingColumns[] = {
+const LandmarkColumn kLandmarkColumns[] = {
     {27, block0, 0, 0},      // electrolyte_conc at the separator_interface, electrode side
     {27, block6, 26, 188},   // the same point, separator side
     {27, block4, 26, 134},   // solid_potential at the collector_end
@@ -28,7 +28,7 @@ const TellingColumn kTellingColumns[] = {
 };
 
 TEST(Layout, ColumnsRunBlockByBlockThenTheOutputs) {
-  for (const TellingColumn& t : kTellingColumns) {
+  for (const LandmarkColumn& t : kLandmarkColumns) {
     EXPECT_EQ(column(t.n, t.block, t.node), t.column) << "n = " << t.n << ", block " << t.block;
   }
   EXPECT_EQ(x_out_re_column(27), 324);
@@ -45,13 +45,13 @@ TEST(Layout, PartnersPairRealAndImaginaryParts) {
   EXPECT_EQ(partner(x_out_im), x_out_re);
 }
 
-struct TellingRow {
+struct LandmarkRow {
   int n;
   int row;
   int expected;
 };
 
-const TellingRow kTellingRows[] = {
+const LandmarkRow kLandmarkRows[] = {
     {27, interior_row(1, electrode_conc_eq_re), 0},
     {27, interior_row(16, electrode_conc_eq_re), 180},
     {27, interior_row(19, separator_conc_eq_re), 222},
@@ -74,7 +74,7 @@ const TellingRow kTellingRows[] = {
 };
 
 TEST(Layout, RowsRunNodeByNodeThenTheClosingRows) {
-  for (const TellingRow& t : kTellingRows) EXPECT_EQ(t.row, t.expected) << "n = " << t.n;
+  for (const LandmarkRow& t : kLandmarkRows) EXPECT_EQ(t.row, t.expected) << "n = " << t.n;
   EXPECT_EQ(counter_flux_source_row(25), 276);
   EXPECT_EQ(collector_current_source_row(27), 318);
   EXPECT_EQ(closing_row(27, output_rows_im), system_order(27) - 1);

@@ -1,5 +1,5 @@
-// Constants of single positions of the two builds' systems, each with the
-// column factor printed beside it: divided by the factor they give the rule
+// Constants recorded at single positions of the two builds' systems, with the
+// recorded factor of their column: divided by the factor they give the rule
 // constants of the row tables, and the factors formed at the reference
 // operating point reproduce them.
 #include <gtest/gtest.h>
@@ -18,22 +18,22 @@ namespace {
 
 using enum Template;
 
-struct TellingEntry {
+struct RecordedEntry {
   int n;
   int row;
   int column;
   Template tmpl;
   std::array<double, 4> c;  // the constants of the position (unused ones 0)
-  double factor;            // the column factor printed beside them; 0 when none is
-  double factor_accuracy;   // relative accuracy of the printed factor
+  double factor;            // the recorded factor of the column; 0 when none is
+  double factor_accuracy;   // relative accuracy of the recorded factor
 };
 
-constexpr double kFull = 1e-12;  // factor printed to 16 digits, or exact
-constexpr double kTen = 2e-10;   // factor printed to 10 digits
-constexpr double kTwelve = 2e-11;
+constexpr double kFull = 1e-12;  // factor recorded to 16 digits, or exact
+constexpr double kTen = 2e-10;   // factor recorded to 10 digits
+constexpr double kTwelve = 2e-11;  // factor recorded to 12 digits
 
 // clang-format off
-const TellingEntry kTellingEntries[] = {
+const RecordedEntry kRecordedEntries[] = {
     // 27 nodes: electrode_region interior rows (nodes 1, 2, 12 and 19).
     {27, 0, 28, T1, {0.01271736769984799}, 0.0020240319325480383, kFull},
     {27, 0, 55, T2, {-3.60837142169838e-05}, -1e-4, kFull},
@@ -197,7 +197,7 @@ const Entry* find_entry(const Model& model, int row, int column_index) {
   return nullptr;
 }
 
-class TellingConstants : public ::testing::Test {
+class BuildConstants : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     for (const int n : {27, 25}) {
@@ -212,16 +212,16 @@ class TellingConstants : public ::testing::Test {
 
   static std::optional<Model> unscaled27_, unscaled25_, scaled27_, scaled25_;
 };
-std::optional<Model> TellingConstants::unscaled27_;
-std::optional<Model> TellingConstants::unscaled25_;
-std::optional<Model> TellingConstants::scaled27_;
-std::optional<Model> TellingConstants::scaled25_;
+std::optional<Model> BuildConstants::unscaled27_;
+std::optional<Model> BuildConstants::unscaled25_;
+std::optional<Model> BuildConstants::scaled27_;
+std::optional<Model> BuildConstants::scaled25_;
 
 // c / factor is the rule constant of the position in the row tables (the
 // unscaled model holds the rule constants themselves), for every constant of
 // the template, with the template of the table.
-TEST_F(TellingConstants, DividedByTheirFactorGiveTheRuleConstantsOfTheTables) {
-  for (const TellingEntry& t : kTellingEntries) {
+TEST_F(BuildConstants, DividedByTheirFactorGiveTheRuleConstantsOfTheTables) {
+  for (const RecordedEntry& t : kRecordedEntries) {
     SCOPED_TRACE(::testing::Message() << "n = " << t.n << ", row " << t.row << ", column " << t.column);
     const Entry* e = find_entry(*unscaled(t.n), t.row, t.column);
     ASSERT_NE(e, nullptr);
@@ -235,17 +235,17 @@ TEST_F(TellingConstants, DividedByTheirFactorGiveTheRuleConstantsOfTheTables) {
   }
 }
 
-// The factors formed at the reference operating point give the printed
-// constants to the accuracy of the solve that formed the printed tables.
-TEST_F(TellingConstants, FollowFromTheFactorsFormedAtTheReferencePoint) {
-  for (const TellingEntry& t : kTellingEntries) {
+// The factors formed at the reference operating point give the recorded
+// constants to the accuracy of the solve that formed the recorded tables.
+TEST_F(BuildConstants, FollowFromTheFactorsFormedAtTheReferencePoint) {
+  for (const RecordedEntry& t : kRecordedEntries) {
     if (cancellation_column(t.n, t.column)) continue;
     SCOPED_TRACE(::testing::Message() << "n = " << t.n << ", row " << t.row << ", column " << t.column);
     const Entry* e = find_entry(*scaled(t.n), t.row, t.column);
     ASSERT_NE(e, nullptr);
     for (int i = 0; i < template_constant_count(t.tmpl); ++i) {
-      const double printed = t.c[static_cast<std::size_t>(i)];
-      EXPECT_NEAR(e->c[static_cast<std::size_t>(i)], printed, 2e-5 * std::fabs(printed)) << "constant " << i + 1;
+      const double recorded = t.c[static_cast<std::size_t>(i)];
+      EXPECT_NEAR(e->c[static_cast<std::size_t>(i)], recorded, 2e-5 * std::fabs(recorded)) << "constant " << i + 1;
     }
   }
 }
