@@ -38,7 +38,7 @@ struct Model {
 // The model with the given column factors (N = 12 n + 2 of them, all nonzero).
 // Forms every constant as ColumnScale[column] x rule constant and lists the
 // positions row by row in increasing row order, each row in increasing column
-// order.
+// order. Throws std::invalid_argument for n < 3 or another count of factors.
 Model make_model(ModelTables tables, std::vector<double> column_scale);
 
 // N factors of 1: the unscaled system.

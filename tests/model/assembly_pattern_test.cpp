@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -46,6 +47,12 @@ const Resolution kResolutions[] = {
      {32, 32, 30, 30, 55, 55, 26, 26, 50, 50, 4, 4},
      {25, 25, 1, 1, 50, 50, 50, 50, 25, 25, 2, 2, 2, 2, 25, 25, 25, 25, 25, 25, 4, 4, 4, 4, 2, 2},
      276, 294, 744},
+    // The smallest node set: one interior node, whose full blocks hold the
+    // end nodes beside it.
+    {3, 38, 170,
+     {10, 10, 8, 8, 11, 11, 4, 4, 6, 6, 4, 4},
+     {3, 3, 1, 1, 6, 6, 6, 6, 3, 3, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 4, 4, 4, 4, 2, 2},
+     12, 30, 40},
 };
 
 void PrintTo(const Resolution& r, std::ostream* os) { *os << "n = " << r.n; }
@@ -231,6 +238,10 @@ TEST(AssemblyPatternRows, LandmarkRowsHoldExactlyTheirColumns) {
       }
     }
   }
+}
+
+TEST(AssemblyModel, RejectsAColumnScaleOfTheWrongLength) {
+  EXPECT_THROW(make_model(make_model_tables(5), unit_column_scale(4)), std::invalid_argument);
 }
 
 // The two sources, each in its own order of evaluation: the 15-digit literal
