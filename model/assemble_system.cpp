@@ -4,24 +4,45 @@
 
 namespace eis {
 
-void assemble_system(const Model& model, const ParameterSet& pars, double f, double* const* a,
-                     double* b) {
-  // The shared sub-expressions have one value per pass; each template keeps
-  // its own order of evaluation around them.
-  const RunSymbols run = make_run_symbols(pars);
-  const PassSymbols pass = make_pass_symbols(pars, f);
-
-  for (const Entry& e : model.entries) {
-    a[e.row][e.column] = evaluate_template(e.tmpl, e.c.data(), pars, run, pass);
+RunAssembly::RunAssembly(const Model& model, const ParameterSet& pars)
+    : model_(&model), pars_(pars), run_(make_run_symbols(pars)) {
+  // Any pass symbols serve here: the templates evaluated now do not read them.
+  const PassSymbols no_pass{};
+  fixed_.resize(model.entries.size());
+  reads_frequency_.resize(model.entries.size());
+  for (std::size_t i = 0; i < model.entries.size(); ++i) {
+    const Entry& e = model.entries[i];
+    reads_frequency_[i] = template_depends_on_frequency(e.tmpl);
+    if (!reads_frequency_[i]) fixed_[i] = evaluate_template(e.tmpl, e.c.data(), pars_, run_, no_pass);
   }
 
   // The two sources, unscaled: (1 - t+)/F at the counter_end and the unit
   // current Lel / (sigma Pe) at the collector_end, each in its fixed order.
-  const int n = model.n();
-  const double t = INV_FARADAY_LIT * pars.pars[18];
-  b[counter_flux_source_row(n)] = INV_FARADAY_LIT - t;
-  const double q = 1.0 / pars.pars[17];
-  b[collector_current_source_row(n)] = (q / run.Pe) * pars.pars[14];
+  const double t = INV_FARADAY_LIT * pars_.transference_number();
+  counter_flux_source_ = INV_FARADAY_LIT - t;
+  const double q = 1.0 / pars_.solid_conductivity();
+  collector_current_source_ = (q / run_.Pe) * pars_.electrode_length();
+}
+
+void RunAssembly::operator()(double f, double* const* a, double* b) const {
+  // The frequency symbols have one value per pass; each template keeps its own
+  // order of evaluation around them.
+  const PassSymbols pass = make_pass_symbols(pars_, f);
+  const std::vector<Entry>& entries = model_->entries;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const Entry& e = entries[i];
+    a[e.row][e.column] = reads_frequency_[i]
+                             ? evaluate_template(e.tmpl, e.c.data(), pars_, run_, pass)
+                             : fixed_[i];
+  }
+  const int n = model_->n();
+  b[counter_flux_source_row(n)] = counter_flux_source_;
+  b[collector_current_source_row(n)] = collector_current_source_;
+}
+
+void assemble_system(const Model& model, const ParameterSet& pars, double f, double* const* a,
+                     double* b) {
+  RunAssembly(model, pars)(f, a, b);
 }
 
 }  // namespace eis

@@ -40,6 +40,25 @@ int template_constant_count(Template t) {
   }
 }
 
+bool template_depends_on_frequency(Template t) {
+  switch (t) {
+    case Template::T1:
+    case Template::T3:
+    case Template::T4:
+    case Template::T5:
+    case Template::T7:
+    case Template::T10:
+    case Template::T11:
+    case Template::T17:
+    case Template::T21:
+    case Template::T22:
+    case Template::T23:
+      return true;
+    default:
+      return false;
+  }
+}
+
 RunSymbols make_run_symbols(const ParameterSet& p) {
   RunSymbols s;
   s.Es = (1.0 - p.electrode_porosity()) - p.inactive_fraction();

@@ -63,6 +63,11 @@ struct RunSymbols {
 };
 RunSymbols make_run_symbols(const ParameterSet& p);
 
+// Whether the template reads the frequency: T1, T3, T7 and T17 are proportional
+// to f; T4, T5, T10, T11 and T21 to T23 see it through Xf and Kf. Every other
+// template has one value per run.
+bool template_depends_on_frequency(Template t);
+
 // Symbols with one value per pass (they depend on the frequency).
 struct PassSymbols {
   double f = 0;
