@@ -22,6 +22,13 @@ struct DenseSystem {
     for (std::size_t r = 0; r < rows.size(); ++r) rows[r] = storage.data() + r * rows.size();
   }
 
+  // The row pointers point into `storage`: a move keeps them valid, a copy
+  // would not.
+  DenseSystem(const DenseSystem&) = delete;
+  DenseSystem& operator=(const DenseSystem&) = delete;
+  DenseSystem(DenseSystem&&) = default;
+  DenseSystem& operator=(DenseSystem&&) = default;
+
   double at(int r, int c) const { return rows[static_cast<std::size_t>(r)][c]; }
 
   int order;
