@@ -35,6 +35,14 @@ inline double ordered_quotient(double x, double y) {
   return (std::isnan(x) && std::isnan(y)) ? x / x : x / y;
 }
 
+// c + l * t, each operation rounded by itself, with the NaN rules above. The plain
+// operations run first: a result that is not NaN had no NaN operand and is the
+// same in every operand order, so only a NaN result is recomputed in order.
+inline double ordered_multiply_add(double c, double l, double t) {
+  const double r = c + l * t;
+  return std::isnan(r) ? ordered_sum(c, ordered_product(l, t)) : r;
+}
+
 // -x: the sign bit flipped, for every x including NaN and zero.
 inline double negated(double x) {
   return std::bit_cast<double>(std::bit_cast<std::uint64_t>(x) ^ (std::uint64_t{1} << 63));

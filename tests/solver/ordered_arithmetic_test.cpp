@@ -32,6 +32,18 @@ TEST(OrderedArithmetic, LeftNaNWinsAndIsQuieted) {
   EXPECT_EQ(ordered_quotient(3.0, 4.0), 0.75);
 }
 
+// c + l * t: the product keeps l's NaN over t's, the sum c's over the product's.
+TEST(OrderedArithmetic, MultiplyAddKeepsTheLeftNaNOfEachOperation) {
+  const double c = from_bits(0x7ff8'0000'0000'00c0);
+  const double l = from_bits(0xfff8'0000'0000'00a0);
+  const double t = from_bits(0x7ff0'0000'0000'00b0);  // signalling
+  EXPECT_EQ(bits(ordered_multiply_add(c, l, t)), bits(c));
+  EXPECT_EQ(bits(ordered_multiply_add(1.0, l, t)), bits(l));
+  EXPECT_EQ(bits(ordered_multiply_add(1.0, 2.0, t)), 0x7ff8'0000'0000'00b0u);
+  EXPECT_EQ(bits(ordered_multiply_add(c, 2.0, 3.0)), bits(c));
+  EXPECT_EQ(ordered_multiply_add(1.0, 2.0, -3.0), -5.0);
+}
+
 TEST(OrderedArithmetic, NegationFlipsTheSignBit) {
   const std::uint64_t sign = std::uint64_t{1} << 63;
   for (std::uint64_t u : {std::uint64_t{0}, sign, bits(1.5), bits(-2.0), std::uint64_t{0x7ff8'0000'0000'0033},

@@ -1,0 +1,61 @@
+#pragma once
+// Compares the production solver with the literal elimination on one system:
+// both run on their own copy, and the verdict, every pivot entry (including the
+// ones left unwritten), every bit of the factors and every bit of the right-hand
+// side must agree. Usable for any system, e.g. one assembled by the model:
+//
+//   EXPECT_TRUE(eis::test::solves_bit_identically(system));
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <sstream>
+#include <string>
+
+#include "dense_system.hpp"
+#include "literal_solve_dense.hpp"
+#include "solver/solve_dense.hpp"
+
+namespace eis::test {
+
+inline ::testing::AssertionResult solves_bit_identically(const DenseSystem& system) {
+  DenseSystem fast = system;
+  DenseSystem literal = system;
+  const bool fast_regular = try_solve_dense(fast.n(), fast.row_pointers.data(), fast.pivots.data(), fast.rhs.data());
+  const bool literal_regular =
+      literal_try_solve_dense(literal.n(), literal.row_pointers.data(), literal.pivots.data(), literal.rhs.data());
+
+  std::ostringstream diff;
+  int differences = 0;
+  auto report = [&](const std::string& what, const std::string& fast_value, const std::string& literal_value) {
+    if (++differences <= 5) diff << "\n  " << what << ": production " << fast_value << ", literal " << literal_value;
+  };
+  auto hex = [](double x) {
+    std::ostringstream s;
+    s << std::hexfloat << x << " (0x" << std::hex << bits(x) << ")";
+    return s.str();
+  };
+  if (fast_regular != literal_regular) {
+    report("regular", std::to_string(fast_regular), std::to_string(literal_regular));
+  }
+  for (std::int32_t k = 0; k < system.n(); ++k) {
+    if (fast.pivots[k] != literal.pivots[k]) {
+      report("P(" + std::to_string(k + 1) + ")", std::to_string(fast.pivots[k]), std::to_string(literal.pivots[k]));
+    }
+  }
+  for (std::int32_t i = 0; i < system.n(); ++i) {
+    for (std::int32_t j = 0; j < system.n(); ++j) {
+      if (bits(fast.rows[i][j]) != bits(literal.rows[i][j])) {
+        report("A(" + std::to_string(i + 1) + "," + std::to_string(j + 1) + ")", hex(fast.rows[i][j]),
+               hex(literal.rows[i][j]));
+      }
+    }
+    if (bits(fast.rhs[i]) != bits(literal.rhs[i])) {
+      report("b(" + std::to_string(i + 1) + ")", hex(fast.rhs[i]), hex(literal.rhs[i]));
+    }
+  }
+  if (differences == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << differences << " difference(s) in a system of order " << system.n()
+                                       << diff.str();
+}
+
+}  // namespace eis::test
