@@ -1,0 +1,141 @@
+// The systems the programs actually solve, on the example input: one solve by
+// the literal elimination and by the production solver at several frequencies,
+// and the whole sweep of 1000 frequencies (zero fill, assembly, row
+// equilibration, solve, as the driver makes each pass).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "literal_solve_dense.hpp"
+#include "model/parameter_set.hpp"
+#include "model25/model25_build.hpp"
+#include "model27/model27_build.hpp"
+#include "solver/row_equilibration.hpp"
+#include "solver/solve_dense.hpp"
+
+namespace {
+
+using Solver = bool (*)(std::int32_t, double* const*, std::int32_t*, double*);
+
+// The example operating point: a porous lithium-ion-type electrode against a
+// separator, SI units.
+eis::ParameterSet example_parameters() {
+  return eis::ParameterSet{{1.5, 7.5e-10, 0, 1e-14, 1.0, 0, 5e-6, 298.15, 1000, 0, -5e-5, 0, 0.1, 0,
+                            50e-6, 25e-6, 0, 10, 0.36, 0, 0.2, 0.5, 0.5, 0, 0.35, 0.45, 0, 1.0}};
+}
+
+const eis::ModelBuild& build_of(std::int64_t nodes) {
+  static const eis::ModelBuild b27 = eis::model27_build();
+  static const eis::ModelBuild b25 = eis::model25_build();
+  return nodes == 27 ? b27 : b25;
+}
+
+// One system of the order of a build, stored as the driver stores it.
+struct PassSystem {
+  explicit PassSystem(std::int32_t n)
+      : order(static_cast<std::size_t>(n)), matrix(order * order), rows(order), rhs(order), pivots(order) {
+    for (std::size_t r = 0; r < order; ++r) rows[r] = matrix.data() + r * order;
+  }
+  void assemble(const eis::PassAssembly& assembly, double f) {
+    std::fill(matrix.begin(), matrix.end(), 0.0);
+    std::fill(rhs.begin(), rhs.end(), 0.0);
+    assembly(f, rows.data(), rhs.data());
+    eis::equilibrate_rows(static_cast<std::int32_t>(order), rows.data(), rhs.data());
+  }
+  std::size_t order;
+  std::vector<double> matrix;
+  std::vector<double*> rows;
+  std::vector<double> rhs;
+  std::vector<std::int32_t> pivots;
+};
+
+// One solve of the equilibrated system of the example input at one frequency.
+template <Solver Solve>
+void solve(benchmark::State& state) {
+  const eis::ModelBuild& build = build_of(state.range(0));
+  const double f = std::pow(10.0, static_cast<double>(state.range(1)));
+  const eis::PassAssembly assembly = build.prepare(example_parameters());
+  PassSystem original(build.order);
+  original.assemble(assembly, f);
+  PassSystem work(build.order);
+  for (auto _ : state) {
+    state.PauseTiming();
+    work.matrix = original.matrix;
+    work.rhs = original.rhs;
+    state.ResumeTiming();
+    if (!Solve(build.order, work.rows.data(), work.pivots.data(), work.rhs.data())) {
+      state.SkipWithError("singular system");
+    }
+    benchmark::DoNotOptimize(work.rhs.data());
+    benchmark::ClobberMemory();
+  }
+}
+
+void solve_cases(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"nodes", "log10_f"});
+  for (int nodes : {27, 25})
+    for (int e : {-2, 0, 2, 4}) b->Args({nodes, e});
+  b->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+}
+
+// The passes of a run over 1000 frequencies from 1 mHz to 100 kHz.
+std::vector<double> sweep_frequencies() {
+  std::vector<double> f(1000);
+  for (std::size_t i = 0; i < f.size(); ++i) f[i] = std::pow(10.0, -3.0 + 8.0 * static_cast<double>(i) / 999.0);
+  return f;
+}
+
+// The whole sweep: every pass with its assembly and equilibration, solved by
+// the given solver.
+template <Solver Solve>
+void sweep(benchmark::State& state) {
+  const eis::ModelBuild& build = build_of(state.range(0));
+  const std::vector<double> frequencies = sweep_frequencies();
+  PassSystem system(build.order);
+  for (auto _ : state) {
+    const eis::PassAssembly assembly = build.prepare(example_parameters());
+    for (const double f : frequencies) {
+      system.assemble(assembly, f);
+      if (!Solve(build.order, system.rows.data(), system.pivots.data(), system.rhs.data())) {
+        state.SkipWithError("singular system");
+      }
+      benchmark::DoNotOptimize(system.rhs.data());
+    }
+  }
+}
+
+// The literal solves of the same 1000 passes alone, without their assembly:
+// the yardstick of the sweep.
+void literal_solves_alone(benchmark::State& state) {
+  const eis::ModelBuild& build = build_of(state.range(0));
+  const std::vector<double> frequencies = sweep_frequencies();
+  const eis::PassAssembly assembly = build.prepare(example_parameters());
+  PassSystem system(build.order);
+  for (auto _ : state) {
+    for (const double f : frequencies) {
+      state.PauseTiming();
+      system.assemble(assembly, f);
+      state.ResumeTiming();
+      if (!eis::test::literal_try_solve_dense(build.order, system.rows.data(), system.pivots.data(),
+                                              system.rhs.data())) {
+        state.SkipWithError("singular system");
+      }
+      benchmark::DoNotOptimize(system.rhs.data());
+    }
+  }
+}
+
+void sweep_cases(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"nodes"})->Arg(27)->Arg(25);
+  b->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+}
+
+}  // namespace
+
+BENCHMARK(solve<eis::test::literal_try_solve_dense>)->Name("model_system/literal")->Apply(solve_cases);
+BENCHMARK(solve<eis::try_solve_dense>)->Name("model_system/production")->Apply(solve_cases);
+BENCHMARK(sweep<eis::try_solve_dense>)->Name("sweep_1000/production")->Apply(sweep_cases);
+BENCHMARK(literal_solves_alone)->Name("sweep_1000/literal_solves_alone")->Apply(sweep_cases);
