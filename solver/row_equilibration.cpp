@@ -42,6 +42,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace eis {
@@ -62,6 +64,80 @@ int binary_exponent(double magnitude) {
 double scaled(double x, double factor) { return std::isfinite(x) ? x * factor : x; }
 double scaled_by_ldexp(double x, int s) { return std::isfinite(x) ? std::ldexp(x, -s) : x; }
 
+// Four doubles side by side (two SSE2 registers, or one AVX2 register in the
+// clone compiled for processors that have it), and their bit patterns.
+using Lanes = double __attribute__((vector_size(32)));
+using LaneBits = std::uint64_t __attribute__((vector_size(32)));
+
+constexpr std::uint64_t kMagnitudeMask = ~(std::uint64_t{1} << 63);
+
+// The largest and the smallest finite nonzero magnitudes of a row (0 and
+// infinity when there is none). NaN compares false and drops out; infinity is
+// excluded explicitly. Comparisons and selections are exact, so the lanes give
+// the same extremes as one value after the other.
+struct Extremes {
+  double largest;
+  double smallest;
+};
+
+[[gnu::target_clones("avx2", "default")]] Extremes finite_nonzero_extremes(const double* row,
+                                                                           std::int32_t n) {
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  const LaneBits magnitude_mask = {kMagnitudeMask, kMagnitudeMask, kMagnitudeMask, kMagnitudeMask};
+  const Lanes zero = {0.0, 0.0, 0.0, 0.0};
+  const Lanes infinite = {inf, inf, inf, inf};
+  // Two sets of running extremes, so that neighbouring groups of four do not
+  // wait for each other.
+  Lanes largest[2] = {zero, zero};
+  Lanes smallest[2] = {infinite, infinite};
+  std::int32_t j = 0;
+  for (; j + 8 <= n; j += 8) {
+    for (int set = 0; set < 2; ++set) {
+      Lanes x;
+      std::memcpy(&x, row + j + 4 * set, sizeof x);
+      const Lanes m = reinterpret_cast<Lanes>(reinterpret_cast<LaneBits>(x) & magnitude_mask);
+      const Lanes finite = m < infinite ? m : zero;
+      const Lanes nonzero = finite != zero ? finite : infinite;
+      largest[set] = finite > largest[set] ? finite : largest[set];
+      smallest[set] = nonzero < smallest[set] ? nonzero : smallest[set];
+    }
+  }
+  Extremes e{0.0, inf};
+  for (int set = 0; set < 2; ++set) {
+    for (int lane = 0; lane < 4; ++lane) {
+      e.largest = std::max(e.largest, largest[set][lane]);
+      e.smallest = std::min(e.smallest, smallest[set][lane]);
+    }
+  }
+  for (; j < n; ++j) {
+    const double m = std::fabs(row[j]);
+    if (m < inf && m > e.largest) e.largest = m;
+    if (m != 0.0 && m < e.smallest) e.smallest = m;
+  }
+  return e;
+}
+
+// Multiplies the finite entries of a row by a normal power of two and leaves
+// infinities and NaN exactly as they are (payloads and signalling NaN
+// included): the product is formed in every lane and kept where the entry is
+// finite.
+[[gnu::target_clones("avx2", "default")]] void scale_finite(double* row, std::int32_t n,
+                                                            double factor) {
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  const LaneBits magnitude_mask = {kMagnitudeMask, kMagnitudeMask, kMagnitudeMask, kMagnitudeMask};
+  const Lanes infinite = {inf, inf, inf, inf};
+  const Lanes f = {factor, factor, factor, factor};
+  std::int32_t j = 0;
+  for (; j + 4 <= n; j += 4) {
+    Lanes x;
+    std::memcpy(&x, row + j, sizeof x);
+    const Lanes m = reinterpret_cast<Lanes>(reinterpret_cast<LaneBits>(x) & magnitude_mask);
+    const Lanes y = m < infinite ? x * f : x;
+    std::memcpy(row + j, &y, sizeof y);
+  }
+  for (; j < n; ++j) row[j] = scaled(row[j], factor);
+}
+
 }  // namespace
 
 void equilibrate_rows(std::int32_t n, double* const* a, double* rhs) {
@@ -69,15 +145,9 @@ void equilibrate_rows(std::int32_t n, double* const* a, double* rhs) {
   for (std::int32_t i = 0; i < n; ++i) {
     double* row = a[i];
 
-    // Largest and smallest finite nonzero magnitudes of the row (NaN compares false
-    // and drops out; infinity is excluded explicitly).
-    double largest = 0.0;
-    double smallest = inf;
-    for (std::int32_t j = 0; j < n; ++j) {
-      const double m = std::fabs(row[j]);
-      if (m < inf && m > largest) largest = m;
-      if (m != 0.0 && m < smallest) smallest = m;
-    }
+    const Extremes extremes = finite_nonzero_extremes(row, n);
+    const double largest = extremes.largest;
+    const double smallest = extremes.smallest;
     if (largest == 0.0) continue;
 
     int s = binary_exponent(largest);
@@ -95,7 +165,7 @@ void equilibrate_rows(std::int32_t n, double* const* a, double* rhs) {
 
     if (s >= kMinNormalExponent - 1 && s <= -kMinNormalExponent + 1) {
       const double factor = std::ldexp(1.0, -s);  // a normal power of two
-      for (std::int32_t j = 0; j < n; ++j) row[j] = scaled(row[j], factor);
+      scale_finite(row, n, factor);
       rhs[i] = scaled(rhs[i], factor);
     } else {
       // Only a row whose largest entry is subnormal needs a factor beyond the
