@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "dense_system.hpp"
@@ -60,20 +61,47 @@ TEST(EquilibrateRows, ScalesEachRowAndItsRightHandSideByAPowerOfTwo) {
       {"up-scaling stops where the right-hand side would overflow", {std::ldexp(1.0, -600), 0.0, 0.0}, 1e300, -27},
       {"subnormal largest entry is scaled up beyond the normal factors", {3 * tiny, tiny, 0.0}, tiny, -1072},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    // The case's row sits between two other rows that must keep their own scale.
-    DenseSystem s({{1.0, 2.0, 3.0}, c.row, {0.0, 0.125, -0.25}}, {1.0, c.rhs, 0.5});
-    const DenseSystem before = s;
-    equilibrate_rows(s.n(), s.row_pointers.data(), s.rhs.data());
-    for (std::int32_t j = 0; j < s.n(); ++j) {
-      expect_scaled(before.rows[0][j], s.rows[0][j], 2);
-      expect_scaled(before.rows[1][j], s.rows[1][j], c.s);
-      expect_scaled(before.rows[2][j], s.rows[2][j], -1);
+  // The three values of a row sit in a longer, otherwise zero row at places
+  // that the equilibration reaches four or eight at a time and one at a time.
+  struct Placement {
+    std::int32_t order;
+    std::int32_t at[3];
+  };
+  const Placement placements[] = {{3, {0, 1, 2}}, {19, {1, 10, 17}}, {19, {15, 7, 18}}, {21, {3, 12, 20}}};
+  for (const Placement& place : placements) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + ", order " + std::to_string(place.order));
+      auto spread = [&](std::vector<double> three) {
+        std::vector<double> row(static_cast<std::size_t>(place.order), 0.0);
+        for (int k = 0; k < 3; ++k) row[static_cast<std::size_t>(place.at[k])] = three[static_cast<std::size_t>(k)];
+        return row;
+      };
+      // The case's row sits between two other rows that must keep their own
+      // scale; the other rows of the system are zero.
+      std::vector<std::vector<double>> rows(static_cast<std::size_t>(place.order),
+                                            std::vector<double>(static_cast<std::size_t>(place.order), 0.0));
+      std::vector<double> rhs(static_cast<std::size_t>(place.order), 0.0);
+      rows[0] = spread({1.0, 2.0, 3.0});
+      rows[1] = spread(c.row);
+      rows[2] = spread({0.0, 0.125, -0.25});
+      rhs[0] = 1.0;
+      rhs[1] = c.rhs;
+      rhs[2] = 0.5;
+      DenseSystem s(rows, rhs);
+      const DenseSystem before = s;
+      equilibrate_rows(s.n(), s.row_pointers.data(), s.rhs.data());
+      for (std::int32_t j = 0; j < s.n(); ++j) {
+        expect_scaled(before.rows[0][j], s.rows[0][j], 2);
+        expect_scaled(before.rows[1][j], s.rows[1][j], c.s);
+        expect_scaled(before.rows[2][j], s.rows[2][j], -1);
+      }
+      expect_scaled(before.rhs[0], s.rhs[0], 2);
+      expect_scaled(before.rhs[1], s.rhs[1], c.s);
+      expect_scaled(before.rhs[2], s.rhs[2], -1);
+      for (std::int32_t i = 3; i < s.n(); ++i) {
+        for (std::int32_t j = 0; j < s.n(); ++j) EXPECT_EQ(bits(s.rows[i][j]), bits(0.0));
+      }
     }
-    expect_scaled(before.rhs[0], s.rhs[0], 2);
-    expect_scaled(before.rhs[1], s.rhs[1], c.s);
-    expect_scaled(before.rhs[2], s.rhs[2], -1);
   }
 }
 
