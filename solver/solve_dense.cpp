@@ -75,8 +75,15 @@
 //   matters; only the order of the steps does for each element.
 //
 //   The steps are taken in panels of kPanel. Inside a panel, its own columns are
-//   eliminated as written (they hold the next pivot columns). The columns to the
-//   right of the panel receive the panel's interchanges and updates afterwards:
+//   eliminated as written (they hold the next pivot columns), in a column-major
+//   copy of the block of those columns from the panel's first row down: the pivot
+//   search, the multipliers and the column updates then run along contiguous
+//   memory, and each row is read and written once per panel rather than once per
+//   step. The copy holds exactly the values the matrix would hold, and each of its
+//   operations is the written one on every row, a zero multiplier included; a
+//   vector result that is NaN is recomputed with ordered operands. Panels taller
+//   than the copy are eliminated in place, as written. The columns to the right of
+//   the panel receive the panel's interchanges and updates afterwards:
 //     1. the rows that an interchange of the panel touches (the steps' own rows and
 //        their pivot rows, at most 2 kPanel of them) follow the steps one by one:
 //        interchange, then the update of those rows below the step. This yields the
@@ -100,17 +107,16 @@
 //   and merged at each interchange, suffices. Under these conditions no product is
 //   NaN, no operation has two NaN operands, and the placement of the operands in
 //   the hardware instructions cannot matter. Every other row takes the careful
-//   form: the written skip of zero t and the ordered operations. The same rule
-//   lets step (e) write a zero multiplier without dividing and skip the row in the
-//   panel's own columns. Columns are taken in chunks, and a chunk in which all the
-//   panel's pivot rows are zero is skipped, exactly as the written skip of zero t
-//   would leave it.
+//   form: the written skip of zero t and the ordered operations. Columns are taken
+//   in chunks, and a chunk in which all the panel's pivot rows are zero is
+//   skipped, exactly as the written skip of zero t would leave it.
 //
 //   The fast form runs in vectors of two doubles, or of four on processors that
 //   have them; each lane is rounded like a scalar double, so the width changes no
-//   bit. Besides the arrays it is given, a call uses about 5 KB of stack: the row
-//   flags (tracked for the first kTrackedRows rows; later rows take the careful
-//   form), the chunk flags of a panel and a list of rows of one step.
+//   bit. Besides the arrays it is given, a call uses about 30 KB of stack: the
+//   panel copy (kPanelRows rows), the row flags (tracked for the first
+//   kTrackedRows rows; later rows take the careful form) and the chunk flags of a
+//   panel.
 
 #include "solver/solve_dense.hpp"
 
@@ -129,6 +135,9 @@ namespace {
 
 // Steps whose updates of the columns to their right are applied together.
 constexpr std::int32_t kPanel = 8;
+// Rows of the column-major copy in which a panel's own columns are eliminated
+// (25 KB); taller panels are eliminated in place.
+constexpr std::int32_t kPanelRows = 400;
 // Rows whose cleanliness (no -0.0, no signalling NaN) is tracked; rows past this
 // count are treated as unclean and take the careful form.
 constexpr std::int32_t kTrackedRows = 4096;
@@ -348,12 +357,11 @@ void update_row(double* c, std::int32_t lo, std::int32_t hi, const double* l, co
   update_careful(c, lo, hi, l, t, count);
 }
 
-
-
 // The solver's fixed workspace, on the stack of each call.
 struct Workspace {
   std::uint8_t unclean[kTrackedRows];  // row may hold -0.0 or a signalling NaN
   std::uint8_t live_chunks[kTrackedRows / kChunk + 1];  // of the panel being applied
+  double panel[kPanel * kPanelRows];                      // a panel's own columns, column-major
   bool clean(std::int32_t i) const { return i < kTrackedRows && unclean[i] == 0; }
 };
 
@@ -413,85 +421,134 @@ void update_trailing(std::int32_t n, double* const* a, const std::int32_t* pivot
   }
 }
 
-// (a) The first row i >= k of strictly largest |A(i,k)|.
-std::int32_t pivot_row(std::int32_t n, double* const* a, std::int32_t k) {
-  std::int32_t m = k;
-  double largest = std::fabs(a[k][k]);
-  for (std::int32_t i = k + 1; i < n; ++i) {
-    const double v = std::fabs(a[i][k]);
-    if (v > largest) {  // false for a NaN on either side
-      largest = v;
-      m = i;
-    }
+// (a) on a contiguous column x: the first r >= c of strictly largest |x(r)|,
+// scanning r = c+1..rows-1 from c. A NaN never replaces the choice and a NaN
+// choice is never replaced, so the result is c when x(c) is NaN, and otherwise
+// the first row where the largest magnitude among the numbers is reached, if it
+// exceeds |x(c)|, or c.
+std::int32_t pivot_in_column(const double* x, std::int32_t c, std::int32_t rows) {
+  const double first = std::fabs(x[c]);
+  if (std::isnan(first)) return c;
+  Vec2 acc = {first, first};
+  const std::uint64_t m = ~(std::uint64_t{1} << 63);
+  const Bits2 magnitude = {m, m};
+  std::int32_t r = c + 1;
+  for (; r + 2 <= rows; r += 2) {
+    const Vec2 v = std::bit_cast<Vec2>(std::bit_cast<Bits2>(load(x + r)) & magnitude);
+    acc = v > acc ? v : acc;  // false for a NaN lane: it never takes over
   }
-  return m;
+  double largest = acc[0] > acc[1] ? acc[0] : acc[1];
+  for (; r < rows; ++r) {
+    const double v = std::fabs(x[r]);
+    if (v > largest) largest = v;
+  }
+  if (!(largest > first)) return c;
+  r = c + 1;
+  while (std::fabs(x[r]) != largest) ++r;
+  return r;
 }
 
-// Step k on the panel's columns k..ke-1, after the interchange: (e) the negated
-// multipliers A(i,k) = -(A(i,k) / t) and (f) the update of columns k+1..ke-1 of the
-// rows below. Returns the pivot row of step k+1 (when k+1 < ke).
-//
-// Most multipliers of a sparse matrix are zeros, and a zero over a pivot that is
-// not NaN is a zero of the sign of the quotient, which needs no division. A first
-// pass over the rows writes those, without branches, and lists the rows that need
-// more: a nonzero (or NaN) A(i,k), or a row that the zero-multiplier shortcut of the
-// update does not hold for (see update_row). The second pass divides and updates
-// the listed rows only.
-//
-// The pivot search of column k+1 runs along, on each row once its entry is final.
-// The rows are then not met in increasing order, but the scan's result does not
-// depend on it: a NaN in row k+1 keeps row k+1; otherwise a NaN never takes over,
-// and the result is the lowest row of largest magnitude.
-std::int32_t eliminate_in_panel(std::int32_t n, double* const* a, const Workspace& flags, std::int32_t k,
-                                std::int32_t ke) {
-  const double* t = a[k];
-  const double pivot = t[k];
-  const bool zero_shortcut = !std::isnan(pivot);
-  const double pivot_sign = std::copysign(1.0, pivot);
-  const bool t_finite = all_finite(t, k + 1, ke);
-  const bool search = k + 1 < ke;
-  double largest = -1.0;
-  std::int32_t largest_row = k + 1;
-  auto candidate = [&](std::int32_t i, double entry) {
-    const double v = std::fabs(entry);
-    if (v > largest || (v == largest && i < largest_row)) {
-      largest = v;
-      largest_row = i;
-    }
-  };
-  constexpr std::int32_t kRows = 256;
-  std::int32_t listed[kRows];
-  for (std::int32_t i0 = k + 1; i0 < n; i0 += kRows) {
-    const std::int32_t i1 = std::min(n, i0 + kRows);
-    std::int32_t count = 0;
-    for (std::int32_t i = i0; i < i1; ++i) {
-      double* row = a[i];
-      const double x = row[k];
-      const bool zero = zero_shortcut && x == 0.0;
-      const double signed_zero = negated(x * pivot_sign);
-      row[k] = zero ? signed_zero : x;
-      const bool more = !zero || !t_finite || !flags.clean(i);
-      listed[count] = i;
-      count += more;
-      if (search && !more) candidate(i, row[k + 1]);
-    }
-    for (std::int32_t q = 0; q < count; ++q) {
-      const std::int32_t i = listed[q];
-      double* row = a[i];
-      const double x = row[k];
-      const double l = (zero_shortcut && x == 0.0) ? x : negated(ordered_quotient(x, pivot));
-      row[k] = l;
-      if (t_finite && std::isfinite(l) && flags.clean(i)) {
-        for (std::int32_t j = k + 1; j < ke; ++j) row[j] = row[j] + l * t[j];
-      } else {
-        for (std::int32_t j = k + 1; j < ke; ++j) {
-          if (t[j] != 0.0) row[j] = ordered_multiply_add(row[j], l, t[j]);
-        }
-      }
-      if (search) candidate(i, row[k + 1]);
+// (e) on a contiguous column: x(r) = -(x(r) / pivot) for r = lo..hi-1.
+void negated_quotients(double* x, std::int32_t lo, std::int32_t hi, double pivot) {
+  std::int32_t r = lo;
+  if (!std::isnan(pivot)) {  // then at most one operand is NaN: any placement gives it
+    const Vec2 p = {pivot, pivot};
+    const Bits2 sign = {std::uint64_t{1} << 63, std::uint64_t{1} << 63};
+    for (; r + 2 <= hi; r += 2) store(x + r, std::bit_cast<Vec2>(std::bit_cast<Bits2>(load(x + r) / p) ^ sign));
+  }
+  for (; r < hi; ++r) x[r] = negated(ordered_quotient(x[r], pivot));
+}
+
+// (f) on contiguous columns: y(r) = y(r) + l(r) * t for r = lo..hi-1, every row,
+// as written. A result that is not NaN had no NaN operand and is the same in any
+// operand placement; a pair of lanes with a NaN result is recomputed in order.
+void column_update(double* y, const double* l, double t, std::int32_t lo, std::int32_t hi) {
+  const Vec2 tv = {t, t};
+  std::int32_t r = lo;
+  for (; r + 2 <= hi; r += 2) {
+    const Vec2 v = load(y + r) + load(l + r) * tv;
+    const Bits2 nan = std::bit_cast<Bits2>(v != v);
+    if ((nan[0] | nan[1]) == 0) {
+      store(y + r, v);
+    } else {
+      y[r] = ordered_multiply_add(y[r], l[r], t);
+      y[r + 1] = ordered_multiply_add(y[r + 1], l[r + 1], t);
     }
   }
-  return search && std::isnan(a[k + 1][k + 1]) ? k + 1 : largest_row;
+  for (; r < hi; ++r) y[r] = ordered_multiply_add(y[r], l[r], t);
+}
+
+// (b) and (c) of step k with pivot row m: the pivot entry, the permutation sign,
+// and the merged cleanliness of the two rows that exchange their values.
+void record_pivot(std::int32_t* pivots, Workspace& flags, std::int32_t n, std::int32_t k, std::int32_t m) {
+  pivots[k] = m + 1;
+  if (m != k) {
+    pivots[n - 1] = -pivots[n - 1];
+    if (m < kTrackedRows) {  // then k < kTrackedRows too
+      flags.unclean[k] = flags.unclean[m] = flags.unclean[k] | flags.unclean[m];
+    }
+  }
+}
+
+// Steps k0..ke-1 on their own columns k0..ke-1, rows k0..n-1, in a column-major
+// copy of that block: the pivot search, the multipliers and the column updates
+// then run along contiguous columns, and each row of the matrix is visited twice
+// per panel (copy in, copy out) instead of once per step. The copy holds exactly
+// the values the matrix would, so every operation is the written one.
+// Returns the step at which a zero pivot was met, or ke.
+std::int32_t eliminate_panel_copied(std::int32_t n, double* const* a, std::int32_t* pivots, Workspace& ws,
+                                    std::int32_t k0, std::int32_t ke) {
+  const std::int32_t rows = n - k0;
+  const std::int32_t width = ke - k0;
+  auto column = [&](std::int32_t c) { return ws.panel + c * kPanelRows; };
+  for (std::int32_t r = 0; r < rows; ++r) {
+    const double* row = a[k0 + r] + k0;
+    for (std::int32_t c = 0; c < width; ++c) column(c)[r] = row[c];
+  }
+  std::int32_t k = k0;
+  for (std::int32_t c = 0; c < width; ++c, ++k) {
+    double* x = column(c);
+    const std::int32_t m = pivot_in_column(x, c, rows);
+    record_pivot(pivots, ws, n, k, k0 + m);
+    std::swap(x[m], x[c]);
+    const double pivot = x[c];
+    if (pivot == 0.0) break;
+    negated_quotients(x, c + 1, rows, pivot);
+    for (std::int32_t d = c + 1; d < width; ++d) {
+      double* y = column(d);
+      std::swap(y[m], y[c]);
+      const double t = y[c];
+      if (t != 0.0) column_update(y, x, t, c + 1, rows);
+    }
+  }
+  for (std::int32_t r = 0; r < rows; ++r) {
+    double* row = a[k0 + r] + k0;
+    for (std::int32_t c = 0; c < width; ++c) row[c] = column(c)[r];
+  }
+  return k;
+}
+
+// The same steps in place, as written, for panels taller than the copy.
+std::int32_t eliminate_panel_in_place(std::int32_t n, double* const* a, std::int32_t* pivots, Workspace& ws,
+                                      std::int32_t k0, std::int32_t ke) {
+  for (std::int32_t k = k0; k < ke; ++k) {
+    std::int32_t m = k;
+    for (std::int32_t i = k + 1; i < n; ++i) {
+      if (std::fabs(a[i][k]) > std::fabs(a[m][k])) m = i;
+    }
+    record_pivot(pivots, ws, n, k, m);
+    std::swap(a[m][k], a[k][k]);
+    const double pivot = a[k][k];
+    if (pivot == 0.0) return k;
+    for (std::int32_t i = k + 1; i < n; ++i) a[i][k] = negated(ordered_quotient(a[i][k], pivot));
+    for (std::int32_t j = k + 1; j < ke; ++j) {
+      std::swap(a[m][j], a[k][j]);
+      const double t = a[k][j];
+      if (t == 0.0) continue;
+      for (std::int32_t i = k + 1; i < n; ++i) a[i][j] = ordered_multiply_add(a[i][j], a[i][k], t);
+    }
+  }
+  return ke;
 }
 
 }  // namespace
@@ -507,28 +564,16 @@ bool try_solve_dense(std::int32_t n, double* const* a, std::int32_t* pivots, dou
 
   for (std::int32_t k0 = 0; k0 < n - 1; k0 += kPanel) {
     const std::int32_t ke = std::min(k0 + kPanel, n - 1);  // steps k0..ke-1, columns k0..ke-1
-    std::int32_t m = pivot_row(n, a, k0);
-    for (std::int32_t k = k0; k < ke; ++k) {
-      // (b) pivot row and sign, (c) the pivot.
-      pivots[k] = m + 1;
-      if (m != k) {
-        sign = -sign;
-        if (m < kTrackedRows) {  // then k < kTrackedRows too
-          flags.unclean[k] = flags.unclean[m] = flags.unclean[k] | flags.unclean[m];
-        }
-      }
-      std::swap(a[m][k], a[k][k]);
-      const double pivot = a[k][k];
-      // (d) a zero pivot: bring the columns right of the panel to this step's state.
-      if (pivot == 0.0) {
-        sign = 0;
-        update_trailing(n, a, pivots, flags, k0, k, ke);
-        return false;
-      }
-      // (e) and (f) within the panel, with (a) of the next step; the columns right
-      // of the panel follow in update_trailing.
-      for (std::int32_t j = k + 1; j < ke; ++j) std::swap(a[m][j], a[k][j]);
-      m = eliminate_in_panel(n, a, flags, k, ke);
+    // (a) to (f) on the panel's own columns; the columns right of the panel follow
+    // in update_trailing.
+    const std::int32_t k = n - k0 <= kPanelRows ? eliminate_panel_copied(n, a, pivots, flags, k0, ke)
+                                                : eliminate_panel_in_place(n, a, pivots, flags, k0, ke);
+    if (k < ke) {
+      // (d) a zero pivot at step k: bring the columns right of the panel to the
+      // state of that step.
+      sign = 0;
+      update_trailing(n, a, pivots, flags, k0, k, ke);
+      return false;
     }
     update_trailing(n, a, pivots, flags, k0, ke, ke);
   }
