@@ -362,6 +362,7 @@ struct Workspace {
   std::uint8_t unclean[kTrackedRows];  // row may hold -0.0 or a signalling NaN
   std::uint8_t live_chunks[kTrackedRows / kChunk + 1];  // of the panel being applied
   double panel[kPanel * kPanelRows];                      // a panel's own columns, column-major
+  double rhs[kPanelRows];                                 // b during the forward substitution
   bool clean(std::int32_t i) const { return i < kTrackedRows && unclean[i] == 0; }
 };
 
@@ -495,9 +496,12 @@ void record_pivot(std::int32_t* pivots, Workspace& flags, std::int32_t n, std::i
 // then run along contiguous columns, and each row of the matrix is visited twice
 // per panel (copy in, copy out) instead of once per step. The copy holds exactly
 // the values the matrix would, so every operation is the written one.
+// With b not null, the forward substitution of each step follows its multipliers
+// on b: its values depend on the multipliers and pivot rows of the steps so far
+// only, so it may run along.
 // Returns the step at which a zero pivot was met, or ke.
 std::int32_t eliminate_panel_copied(std::int32_t n, double* const* a, std::int32_t* pivots, Workspace& ws,
-                                    std::int32_t k0, std::int32_t ke) {
+                                    std::int32_t k0, std::int32_t ke, double* b) {
   const std::int32_t rows = n - k0;
   const std::int32_t width = ke - k0;
   auto column = [&](std::int32_t c) { return ws.panel + c * kPanelRows; };
@@ -514,6 +518,10 @@ std::int32_t eliminate_panel_copied(std::int32_t n, double* const* a, std::int32
     const double pivot = x[c];
     if (pivot == 0.0) break;
     negated_quotients(x, c + 1, rows, pivot);
+    if (b != nullptr) {  // forward substitution: the interchange, then every row, a zero b(k) included
+      std::swap(b[k0 + m], b[k]);
+      column_update(b + k0, x, b[k], c + 1, rows);
+    }
     for (std::int32_t d = c + 1; d < width; ++d) {
       double* y = column(d);
       std::swap(y[m], y[c]);
@@ -526,6 +534,43 @@ std::int32_t eliminate_panel_copied(std::int32_t n, double* const* a, std::int32
     for (std::int32_t c = 0; c < width; ++c) row[c] = column(c)[r];
   }
   return k;
+}
+
+// Back substitution, b(k) = b(k) / A(k,k) and b(i) = b(i) + A(i,k) * (-b(k)) for
+// i < k, k = n..1, taken by rows: each b(i) receives the same operations in the
+// same order, the terms of k = n down to i+1 and then its division, but the rows
+// are read along their length. C rows hi-C+1..hi at a time, so that their chains
+// of additions overlap.
+template <int C>
+void back_substitute_rows(std::int32_t n, double* const* a, double* b, std::int32_t hi) {
+  const double* row[C];
+  double v[C];
+  for (int q = 0; q < C; ++q) {
+    row[q] = a[hi - q];
+    v[q] = b[hi - q];
+  }
+  for (std::int32_t k = n - 1; k > hi; --k) {
+    const double t = negated(b[k]);
+    for (int q = 0; q < C; ++q) v[q] = ordered_multiply_add(v[q], row[q][k], t);
+  }
+  for (int q = 0; q < C; ++q) {
+    const std::int32_t i = hi - q;
+    v[q] = ordered_quotient(v[q], row[q][i]);
+    b[i] = v[q];
+    const double t = negated(v[q]);
+    for (int p = q + 1; p < C; ++p) v[p] = ordered_multiply_add(v[p], row[p][i], t);
+  }
+}
+
+void back_substitute(std::int32_t n, double* const* a, double* b) {
+  std::int32_t hi = n - 1;
+  switch (n % 4) {
+    case 3: back_substitute_rows<3>(n, a, b, hi); hi -= 3; break;
+    case 2: back_substitute_rows<2>(n, a, b, hi); hi -= 2; break;
+    case 1: back_substitute_rows<1>(n, a, b, hi); hi -= 1; break;
+    default: break;
+  }
+  for (; hi >= 3; hi -= 4) back_substitute_rows<4>(n, a, b, hi);
 }
 
 // The same steps in place, as written, for panels taller than the copy.
@@ -562,12 +607,17 @@ bool try_solve_dense(std::int32_t n, double* const* a, std::int32_t* pivots, dou
     flags.unclean[i] = keeps_bits_under_zero_sum(a[i], 0, n) ? 0 : 1;
   }
 
+  // Orders that the panel copy holds take the forward substitution along with the
+  // elimination, on a copy of b, so that b stays as it was for a singular matrix.
+  const bool forward_along = n <= kPanelRows;
+  if (forward_along) std::memcpy(flags.rhs, rhs, sizeof(double) * static_cast<std::size_t>(n));
   for (std::int32_t k0 = 0; k0 < n - 1; k0 += kPanel) {
     const std::int32_t ke = std::min(k0 + kPanel, n - 1);  // steps k0..ke-1, columns k0..ke-1
     // (a) to (f) on the panel's own columns; the columns right of the panel follow
     // in update_trailing.
-    const std::int32_t k = n - k0 <= kPanelRows ? eliminate_panel_copied(n, a, pivots, flags, k0, ke)
-                                                : eliminate_panel_in_place(n, a, pivots, flags, k0, ke);
+    const std::int32_t k = n - k0 <= kPanelRows
+                               ? eliminate_panel_copied(n, a, pivots, flags, k0, ke, forward_along ? flags.rhs : nullptr)
+                               : eliminate_panel_in_place(n, a, pivots, flags, k0, ke);
     if (k < ke) {
       // (d) a zero pivot at step k: bring the columns right of the panel to the
       // state of that step.
@@ -582,19 +632,16 @@ bool try_solve_dense(std::int32_t n, double* const* a, std::int32_t* pivots, dou
     return false;
   }
 
-  // Forward substitution.
-  for (std::int32_t k = 0; k < n - 1; ++k) {
-    std::swap(rhs[pivots[k] - 1], rhs[k]);
-    const double t = rhs[k];
-    for (std::int32_t i = k + 1; i < n; ++i) rhs[i] = ordered_multiply_add(rhs[i], a[i][k], t);
+  if (forward_along) {
+    std::memcpy(rhs, flags.rhs, sizeof(double) * static_cast<std::size_t>(n));
+  } else {
+    for (std::int32_t k = 0; k < n - 1; ++k) {
+      std::swap(rhs[pivots[k] - 1], rhs[k]);
+      const double t = rhs[k];
+      for (std::int32_t i = k + 1; i < n; ++i) rhs[i] = ordered_multiply_add(rhs[i], a[i][k], t);
+    }
   }
-  // Back substitution.
-  for (std::int32_t k = n - 1; k >= 1; --k) {
-    rhs[k] = ordered_quotient(rhs[k], a[k][k]);
-    const double t = negated(rhs[k]);
-    for (std::int32_t i = 0; i < k; ++i) rhs[i] = ordered_multiply_add(rhs[i], a[i][k], t);
-  }
-  rhs[0] = ordered_quotient(rhs[0], a[0][0]);
+  back_substitute(n, a, rhs);
   return true;
 }
 
