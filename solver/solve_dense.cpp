@@ -430,15 +430,22 @@ void update_trailing(std::int32_t n, double* const* a, const std::int32_t* pivot
 std::int32_t pivot_in_column(const double* x, std::int32_t c, std::int32_t rows) {
   const double first = std::fabs(x[c]);
   if (std::isnan(first)) return c;
-  Vec2 acc = {first, first};
+  // Four running maxima, so that their comparisons overlap; the largest of the
+  // four is the largest of all.
+  Vec2 acc[4] = {{first, first}, {first, first}, {first, first}, {first, first}};
   const std::uint64_t m = ~(std::uint64_t{1} << 63);
   const Bits2 magnitude = {m, m};
   std::int32_t r = c + 1;
-  for (; r + 2 <= rows; r += 2) {
-    const Vec2 v = std::bit_cast<Vec2>(std::bit_cast<Bits2>(load(x + r)) & magnitude);
-    acc = v > acc ? v : acc;  // false for a NaN lane: it never takes over
+  for (; r + 8 <= rows; r += 8) {
+    for (int w = 0; w < 4; ++w) {
+      const Vec2 v = std::bit_cast<Vec2>(std::bit_cast<Bits2>(load(x + r + 2 * w)) & magnitude);
+      acc[w] = v > acc[w] ? v : acc[w];  // false for a NaN lane: it never takes over
+    }
   }
-  double largest = acc[0] > acc[1] ? acc[0] : acc[1];
+  double largest = first;
+  for (int w = 0; w < 4; ++w) {
+    for (int e = 0; e < 2; ++e) largest = acc[w][e] > largest ? acc[w][e] : largest;
+  }
   for (; r < rows; ++r) {
     const double v = std::fabs(x[r]);
     if (v > largest) largest = v;
