@@ -469,18 +469,22 @@ void negated_quotients(double* x, std::int32_t lo, std::int32_t hi, double pivot
 
 // (f) on contiguous columns: y(r) = y(r) + l(r) * t for r = lo..hi-1, every row,
 // as written. A result that is not NaN had no NaN operand and is the same in any
-// operand placement; a pair of lanes with a NaN result is recomputed in order.
+// operand placement; a group of rows with a NaN result is recomputed in order.
 void column_update(double* y, const double* l, double t, std::int32_t lo, std::int32_t hi) {
+  constexpr std::int32_t kGroup = 8;
   const Vec2 tv = {t, t};
   std::int32_t r = lo;
-  for (; r + 2 <= hi; r += 2) {
-    const Vec2 v = load(y + r) + load(l + r) * tv;
-    const Bits2 nan = std::bit_cast<Bits2>(v != v);
+  for (; r + kGroup <= hi; r += kGroup) {
+    Vec2 v[kGroup / 2];
+    Bits2 nan = {0, 0};
+    for (int w = 0; w < kGroup / 2; ++w) {
+      v[w] = load(y + r + 2 * w) + load(l + r + 2 * w) * tv;
+      nan |= std::bit_cast<Bits2>(v[w] != v[w]);
+    }
     if ((nan[0] | nan[1]) == 0) {
-      store(y + r, v);
+      for (int w = 0; w < kGroup / 2; ++w) store(y + r + 2 * w, v[w]);
     } else {
-      y[r] = ordered_multiply_add(y[r], l[r], t);
-      y[r + 1] = ordered_multiply_add(y[r + 1], l[r + 1], t);
+      for (std::int32_t e = r; e < r + kGroup; ++e) y[e] = ordered_multiply_add(y[e], l[e], t);
     }
   }
   for (; r < hi; ++r) y[r] = ordered_multiply_add(y[r], l[r], t);
