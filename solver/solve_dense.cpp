@@ -111,8 +111,8 @@
 //   in chunks, and a chunk in which all the panel's pivot rows are zero is
 //   skipped, exactly as the written skip of zero t would leave it.
 //
-//   The fast form runs in vectors of two doubles, or of four on processors that
-//   have them; each lane is rounded like a scalar double, so the width changes no
+//   The fast form runs in vectors of two doubles, or of four or eight on
+//   processors that have them; each lane is rounded like a scalar double, so the width changes no
 //   bit. Besides the arrays it is given, a call uses about 30 KB of stack: the
 //   panel copy (kPanelRows rows), the row flags (tracked for the first
 //   kTrackedRows rows; later rows take the careful form) and the chunk flags of a
@@ -129,6 +129,10 @@
 #include <utility>
 
 #include "solver/ordered_arithmetic.hpp"
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(EIS_SOLVER_BASELINE_VECTORS)
+#define EIS_SOLVER_WIDE_VECTORS 1
+#endif
 
 namespace eis {
 namespace {
@@ -206,68 +210,74 @@ std::uint64_t or_of_bits(const double* x, std::int32_t lo, std::int32_t hi) {
   return r;
 }
 
-// c(j) = c(j) + l(s) * t(s)(j) for j = lo..hi-1, s = 0..S-1 in order, zero t
-// included, in vectors V of lane-wise doubles; chunks q with live[q] == 0 are
-// skipped (live == nullptr: none). Exact only under the fast-form conditions (see
-// Implementation).
+// c(j) = c(j) + l(s) * t(s)(j) for s = 0..S-1 in order, zero t included, over the
+// whole chunks of columns lo..hi-1, in vectors V of lane-wise doubles; chunks q
+// with live[q] == 0 are skipped (live == nullptr: none). Exact only under the
+// fast-form conditions (see Implementation). Returns the first column of the
+// partial chunk at the end, or hi when there is none or it is not live.
 template <typename V, int S>
-[[gnu::always_inline]] inline void update_lanes(double* c, std::int32_t lo, std::int32_t hi, const double* l,
-                                                const double* const* t, const std::uint8_t* live) {
+[[gnu::always_inline]] inline std::int32_t update_chunks(double* c, std::int32_t lo, std::int32_t hi,
+                                                         const double* const* tr, const V* lv,
+                                                         const std::uint8_t* live) {
   constexpr std::int32_t kLanes = sizeof(V) / sizeof(double);
-  static_assert(kChunk % (4 * kLanes) == 0, "a chunk holds whole groups of four vectors");
-  // Local copies, so that the stores into c cannot be taken to change them.
-  const double* tr[S];
-  double ls[S];
-  V lv[S];
-  for (int s = 0; s < S; ++s) {
-    tr[s] = t[s];
-    ls[s] = l[s];
-    for (int w = 0; w < kLanes; ++w) lv[s][w] = l[s];
-  }
+  // The additions of one element form a chain of S dependent operations; G
+  // independent chains of vectors are interleaved to keep the units busy.
+  constexpr std::int32_t G = kChunk / kLanes < 4 ? kChunk / kLanes : 4;
+  static_assert(kChunk % (G * kLanes) == 0, "a chunk holds whole groups of vectors");
   std::int32_t j = lo;
   std::int32_t q = 0;
   for (; j + kChunk <= hi; j += kChunk, ++q) {
     if (live != nullptr && live[q] == 0) continue;
-    // The additions of one element form a chain of S dependent operations; four
-    // independent chains are interleaved to keep the units busy.
-    for (std::int32_t g = j; g < j + kChunk; g += 4 * kLanes) {
-      V v0, v1, v2, v3;
-      load(v0, c + g);
-      load(v1, c + g + kLanes);
-      load(v2, c + g + 2 * kLanes);
-      load(v3, c + g + 3 * kLanes);
+    for (std::int32_t g = j; g < j + kChunk; g += G * kLanes) {
+      V v[G];
+      for (int w = 0; w < G; ++w) load(v[w], c + g + w * kLanes);
       for (int s = 0; s < S; ++s) {
-        const double* ts = tr[s] + g;
-        V t0, t1, t2, t3;
-        load(t0, ts);
-        load(t1, ts + kLanes);
-        load(t2, ts + 2 * kLanes);
-        load(t3, ts + 3 * kLanes);
-        v0 = v0 + lv[s] * t0;
-        v1 = v1 + lv[s] * t1;
-        v2 = v2 + lv[s] * t2;
-        v3 = v3 + lv[s] * t3;
+        for (int w = 0; w < G; ++w) {
+          V ts;
+          load(ts, tr[s] + g + w * kLanes);
+          v[w] = v[w] + lv[s] * ts;
+        }
       }
-      store(c + g, v0);
-      store(c + g + kLanes, v1);
-      store(c + g + 2 * kLanes, v2);
-      store(c + g + 3 * kLanes, v3);
+      for (int w = 0; w < G; ++w) store(c + g + w * kLanes, v[w]);
     }
   }
-  if (live != nullptr && j < hi && live[q] == 0) return;
+  return (live != nullptr && j < hi && live[q] == 0) ? hi : j;
+}
+
+// Local copies of the multipliers and pivot rows (so that the stores into c cannot
+// be taken to change them), the multipliers also spread over the lanes of V.
+template <typename V, int S>
+struct StepOperands {
+  [[gnu::always_inline]] StepOperands(const double* l, const double* const* t) {
+    for (int s = 0; s < S; ++s) {
+      tr[s] = t[s];
+      ls[s] = l[s];
+      for (std::size_t w = 0; w < sizeof(V) / sizeof(double); ++w) lv[s][w] = l[s];
+    }
+  }
+  const double* tr[S];
+  double ls[S];
+  V lv[S];
+};
+
+// The columns j..hi-1 left after the whole chunks, in vectors and then one by one.
+template <typename V, int S>
+[[gnu::always_inline]] inline void update_rest(double* c, std::int32_t j, std::int32_t hi,
+                                               const StepOperands<V, S>& op) {
+  constexpr std::int32_t kLanes = sizeof(V) / sizeof(double);
   for (; j + kLanes <= hi; j += kLanes) {
     V v;
     load(v, c + j);
     for (int s = 0; s < S; ++s) {
       V ts;
-      load(ts, tr[s] + j);
-      v = v + lv[s] * ts;
+      load(ts, op.tr[s] + j);
+      v = v + op.lv[s] * ts;
     }
     store(c + j, v);
   }
   for (; j < hi; ++j) {
     double v = c[j];
-    for (int s = 0; s < S; ++s) v = v + ls[s] * tr[s][j];
+    for (int s = 0; s < S; ++s) v = v + op.ls[s] * op.tr[s][j];
     c[j] = v;
   }
 }
@@ -284,7 +294,8 @@ struct FastKernels {
 template <int S>
 void update_fast_sse2(double* c, std::int32_t lo, std::int32_t hi, const double* l, const double* const* t,
                       const std::uint8_t* live) {
-  update_lanes<Vec2, S>(c, lo, hi, l, t, live);
+  const StepOperands<Vec2, S> op(l, t);
+  update_rest(c, update_chunks<Vec2, S>(c, lo, hi, op.tr, op.lv, live), hi, op);
 }
 
 template <int... S>
@@ -292,26 +303,42 @@ FastKernels sse2_kernels(std::integer_sequence<int, S...>) {
   return {{nullptr, &update_fast_sse2<S + 1>...}};
 }
 
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(EIS_SOLVER_BASELINE_VECTORS)
-#define EIS_SOLVER_AVX2 1
+#ifdef EIS_SOLVER_WIDE_VECTORS
 using Vec4 = double __attribute__((vector_size(32)));
+using Vec8 = double __attribute__((vector_size(64)));
 
 template <int S>
 [[gnu::target("avx2")]] void update_fast_avx2(double* c, std::int32_t lo, std::int32_t hi, const double* l,
                                               const double* const* t, const std::uint8_t* live) {
-  update_lanes<Vec4, S>(c, lo, hi, l, t, live);
+  const StepOperands<Vec4, S> op(l, t);
+  update_rest(c, update_chunks<Vec4, S>(c, lo, hi, op.tr, op.lv, live), hi, op);
+}
+
+template <int S>
+[[gnu::target("avx512f")]] void update_fast_avx512(double* c, std::int32_t lo, std::int32_t hi, const double* l,
+                                                  const double* const* t, const std::uint8_t* live) {
+  const StepOperands<Vec8, S> op(l, t);
+  update_rest(c, update_chunks<Vec8, S>(c, lo, hi, op.tr, op.lv, live), hi, op);
 }
 
 template <int... S>
 FastKernels avx2_kernels(std::integer_sequence<int, S...>) {
   return {{nullptr, &update_fast_avx2<S + 1>...}};
 }
+
+template <int... S>
+FastKernels avx512_kernels(std::integer_sequence<int, S...>) {
+  return {{nullptr, &update_fast_avx512<S + 1>...}};
+}
 #endif
 
 const FastKernels& fast_kernels() {
   static const FastKernels kernels = [] {
     const auto steps = std::make_integer_sequence<int, kPanel>{};
-#ifdef EIS_SOLVER_AVX2
+#ifdef EIS_SOLVER_WIDE_VECTORS
+#ifndef EIS_SOLVER_AT_MOST_FOUR_LANES
+    if (__builtin_cpu_supports("avx512f")) return avx512_kernels(steps);
+#endif
     if (__builtin_cpu_supports("avx2")) return avx2_kernels(steps);
 #endif
     return sse2_kernels(steps);
