@@ -387,7 +387,9 @@ void update_row(double* c, std::int32_t lo, std::int32_t hi, const double* l, co
 // The solver's fixed workspace, on the stack of each call.
 struct Workspace {
   std::uint8_t unclean[kTrackedRows];  // row may hold -0.0 or a signalling NaN
-  std::uint8_t live_chunks[kTrackedRows / kChunk + 1];  // of the panel being applied
+  // Chunks of columns in which the pivot rows of the panel being applied are
+  // nonzero: [0] for any of them, [1 + s] for that of its step s.
+  std::uint8_t live_chunks[kPanel + 1][kTrackedRows / kChunk + 1];
   double panel[kPanel * kPanelRows];                      // a panel's own columns, column-major
   double rhs[kPanelRows];                                 // b during the forward substitution
   bool clean(std::int32_t i) const { return i < kTrackedRows && unclean[i] == 0; }
@@ -413,17 +415,34 @@ void update_trailing(std::int32_t n, double* const* a, const std::int32_t* pivot
     }
   }
 
-  // 1. The moved rows follow the steps one by one.
+  // The chunks of columns jt..n-1 in which pivot row k has a nonzero entry, once
+  // that row is final.
+  const std::int32_t chunks = (n - jt + kChunk - 1) / kChunk;
+  const bool chunk_flags = n <= kTrackedRows;
+  auto find_live_chunks = [&](std::int32_t k, std::uint8_t* live) {
+    for (std::int32_t j = jt, q = 0; q < chunks; j += kChunk, ++q) {
+      // nonzero unless every entry is +0.0 or -0.0
+      live[q] = (or_of_bits(a[k], j, std::min(n, j + kChunk)) << 1) != 0;
+    }
+  };
+
+  // 1. The moved rows follow the steps one by one, each step in the chunks where
+  // its pivot row is nonzero.
   bool pivot_rows_finite = true;
   for (std::int32_t k = k0; k < ke; ++k) {
     const std::int32_t m = pivots[k] - 1;
     if (m != k) std::swap_ranges(a[m] + jt, a[m] + n, a[k] + jt);
     const bool finite = all_finite(a[k], jt, n);
     pivot_rows_finite = pivot_rows_finite && finite;
+    std::uint8_t* step_live = nullptr;
+    if (chunk_flags) {
+      step_live = flags.live_chunks[k - k0 + 1];
+      find_live_chunks(k, step_live);
+    }
     const double* t = a[k];
     for (std::int32_t q = 0; q < n_moved; ++q) {
       const std::int32_t i = moved[q];
-      if (i > k) update_row(a[i], jt, n, &a[i][k], &t, 1, finite && flags.clean(i), nullptr);
+      if (i > k) update_row(a[i], jt, n, &a[i][k], &t, 1, finite && flags.clean(i), step_live);
     }
   }
 
@@ -432,14 +451,13 @@ void update_trailing(std::int32_t n, double* const* a, const std::int32_t* pivot
   const double* t[kPanel];
   for (std::int32_t k = k0; k < ke; ++k) t[k - k0] = a[k];
   const std::uint8_t* live = nullptr;
-  if (n <= kTrackedRows) {
-    for (std::int32_t j = jt, q = 0; j < n; j += kChunk, ++q) {
-      const std::int32_t j1 = std::min(n, j + kChunk);
-      std::uint64_t magnitude_bits = 0;  // nonzero unless every entry is +0.0 or -0.0
-      for (std::int32_t k = k0; k < ke; ++k) magnitude_bits |= or_of_bits(a[k], j, j1);
-      flags.live_chunks[q] = (magnitude_bits << 1) != 0;
+  if (chunk_flags) {
+    for (std::int32_t q = 0; q < chunks; ++q) {
+      std::uint8_t any = 0;
+      for (std::int32_t s = 1; s <= ke - k0; ++s) any |= flags.live_chunks[s][q];
+      flags.live_chunks[0][q] = any;
     }
-    live = flags.live_chunks;
+    live = flags.live_chunks[0];
   }
   std::int32_t q = 0;
   for (std::int32_t i = ke; i < n; ++i) {
