@@ -108,13 +108,24 @@
 //   NaN, no operation has two NaN operands, and the placement of the operands in
 //   the hardware instructions cannot matter. Every other row takes the careful
 //   form: the written skip of zero t and the ordered operations. Columns are taken
-//   in chunks, and a chunk in which all the panel's pivot rows are zero is
-//   skipped, exactly as the written skip of zero t would leave it.
+//   in chunks, and a chunk in which every pivot row applied is zero (the one step's
+//   in update 1, all the panel's in update 2) is skipped, exactly as the written
+//   skip of zero t would leave it.
 //
 //   The fast form runs in vectors of two doubles, or of four or eight on
-//   processors that have them; each lane is rounded like a scalar double, so the width changes no
-//   bit. Besides the arrays it is given, a call uses about 30 KB of stack: the
-//   panel copy (kPanelRows rows), the row flags (tracked for the first
+//   processors that have them; each lane is rounded like a scalar double, so the
+//   width changes no bit.
+//
+//   The forward substitution of step k reads only the multipliers of step k and
+//   the pivot rows of steps 1..k, so for orders that the panel copy holds it runs
+//   along with the elimination, on the copy's contiguous multiplier column, into
+//   a copy of b that replaces b only once the matrix is known to be regular. The
+//   back substitution is taken by rows: b(i) receives the terms of k = N down to
+//   i+1 and then its division, the same operations in the same order as by
+//   columns, but reading row i along its length, four rows at a time.
+//
+//   Besides the arrays it is given, a call uses about 35 KB of stack: the panel
+//   copy (kPanelRows rows) and the copy of b, the row flags (tracked for the first
 //   kTrackedRows rows; later rows take the careful form) and the chunk flags of a
 //   panel.
 
