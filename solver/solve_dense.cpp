@@ -137,6 +137,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 #include "solver/ordered_arithmetic.hpp"
@@ -558,6 +559,32 @@ void record_pivot(std::int32_t* pivots, Workspace& flags, std::int32_t n, std::i
   }
 }
 
+// Copies columns k0..k0+width-1 of rows k0..k0+rows-1 into the column-major panel
+// copy (into == true) or back; the full width as a loop of fixed length.
+template <typename Width>
+void transfer_columns(double* const* a, double* panel, std::int32_t k0, std::int32_t rows, Width width, bool into) {
+  for (std::int32_t r = 0; r < rows; ++r) {
+    double* row = a[k0 + r] + k0;
+    for (std::int32_t c = 0; c < width; ++c) {
+      double& copy = panel[c * kPanelRows + r];
+      if (into) {
+        copy = row[c];
+      } else {
+        row[c] = copy;
+      }
+    }
+  }
+}
+
+void transfer_panel(double* const* a, double* panel, std::int32_t k0, std::int32_t rows, std::int32_t width,
+                    bool into) {
+  if (width == kPanel) {
+    transfer_columns(a, panel, k0, rows, std::integral_constant<std::int32_t, kPanel>{}, into);
+  } else {
+    transfer_columns(a, panel, k0, rows, width, into);
+  }
+}
+
 // Steps k0..ke-1 on their own columns k0..ke-1, rows k0..n-1, in a column-major
 // copy of that block: the pivot search, the multipliers and the column updates
 // then run along contiguous columns, and each row of the matrix is visited twice
@@ -572,10 +599,7 @@ std::int32_t eliminate_panel_copied(std::int32_t n, double* const* a, std::int32
   const std::int32_t rows = n - k0;
   const std::int32_t width = ke - k0;
   auto column = [&](std::int32_t c) { return ws.panel + c * kPanelRows; };
-  for (std::int32_t r = 0; r < rows; ++r) {
-    const double* row = a[k0 + r] + k0;
-    for (std::int32_t c = 0; c < width; ++c) column(c)[r] = row[c];
-  }
+  transfer_panel(a, ws.panel, k0, rows, width, true);
   std::int32_t k = k0;
   for (std::int32_t c = 0; c < width; ++c, ++k) {
     double* x = column(c);
@@ -596,10 +620,7 @@ std::int32_t eliminate_panel_copied(std::int32_t n, double* const* a, std::int32
       if (t != 0.0) column_update(y, x, t, c + 1, rows);
     }
   }
-  for (std::int32_t r = 0; r < rows; ++r) {
-    double* row = a[k0 + r] + k0;
-    for (std::int32_t c = 0; c < width; ++c) row[c] = column(c)[r];
-  }
+  transfer_panel(a, ws.panel, k0, rows, width, false);
   return k;
 }
 
