@@ -375,8 +375,10 @@ void update_careful(double* c, std::int32_t lo, std::int32_t hi, const double* l
 // Applies to row c, over columns lo..hi-1, the updates of `count` consecutive
 // steps with multipliers l[0..count) and pivot rows t[0..count). `fast_allowed`
 // says that the row is clean and the pivot rows are finite over those columns.
-void update_row(double* c, std::int32_t lo, std::int32_t hi, const double* l, const double* const* t,
-                std::int32_t count, bool fast_allowed, const std::uint8_t* live) {
+template <typename Count>
+[[gnu::always_inline]] inline void update_row_of(double* c, std::int32_t lo, std::int32_t hi, const double* l,
+                                                 const double* const* t, Count count, bool fast_allowed,
+                                                 const std::uint8_t* live) {
   if (fast_allowed) {
     double live_l[kPanel];
     const double* live_t[kPanel];
@@ -394,6 +396,16 @@ void update_row(double* c, std::int32_t lo, std::int32_t hi, const double* l, co
     }
   }
   update_careful(c, lo, hi, l, t, count);
+}
+
+// The count of a full panel as a loop of fixed length.
+void update_row(double* c, std::int32_t lo, std::int32_t hi, const double* l, const double* const* t,
+                std::int32_t count, bool fast_allowed, const std::uint8_t* live) {
+  if (count == kPanel) {
+    update_row_of(c, lo, hi, l, t, std::integral_constant<std::int32_t, kPanel>{}, fast_allowed, live);
+  } else {
+    update_row_of(c, lo, hi, l, t, count, fast_allowed, live);
+  }
 }
 
 // The solver's fixed workspace, on the stack of each call.
