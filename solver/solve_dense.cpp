@@ -75,8 +75,15 @@
 //   matters; only the order of the steps does for each element.
 //
 //   The steps are taken in panels of kPanel. Inside a panel, its own columns are
-//   eliminated as written (they hold the next pivot columns). The columns to the
-//   right of the panel receive the panel's interchanges and updates afterwards:
+//   eliminated as written (they hold the next pivot columns), in a column-major
+//   copy of the block of those columns from the panel's first row down: the pivot
+//   search, the multipliers and the column updates then run along contiguous
+//   memory, and each row is read and written once per panel rather than once per
+//   step. The copy holds exactly the values the matrix would hold, and each of its
+//   operations is the written one on every row, a zero multiplier included; a
+//   vector result that is NaN is recomputed with ordered operands. Panels taller
+//   than the copy are eliminated in place, as written. The columns to the right of
+//   the panel receive the panel's interchanges and updates afterwards:
 //     1. the rows that an interchange of the panel touches (the steps' own rows and
 //        their pivot rows, at most 2 kPanel of them) follow the steps one by one:
 //        interchange, then the update of those rows below the step. This yields the
@@ -100,17 +107,27 @@
 //   and merged at each interchange, suffices. Under these conditions no product is
 //   NaN, no operation has two NaN operands, and the placement of the operands in
 //   the hardware instructions cannot matter. Every other row takes the careful
-//   form: the written skip of zero t and the ordered operations. The same rule
-//   lets step (e) write a zero multiplier without dividing and skip the row in the
-//   panel's own columns. Columns are taken in chunks, and a chunk in which all the
-//   panel's pivot rows are zero is skipped, exactly as the written skip of zero t
-//   would leave it.
+//   form: the written skip of zero t and the ordered operations. Columns are taken
+//   in chunks, and a chunk in which every pivot row applied is zero (the one step's
+//   in update 1, all the panel's in update 2) is skipped, exactly as the written
+//   skip of zero t would leave it.
 //
-//   The fast form runs in vectors of two doubles, or of four on processors that
-//   have them; each lane is rounded like a scalar double, so the width changes no
-//   bit. Besides the arrays it is given, a call uses about 5 KB of stack: the row
-//   flags (tracked for the first kTrackedRows rows; later rows take the careful
-//   form), the chunk flags of a panel and a list of rows of one step.
+//   The fast form runs in vectors of two doubles, or of four or eight on
+//   processors that have them; each lane is rounded like a scalar double, so the
+//   width changes no bit.
+//
+//   The forward substitution of step k reads only the multipliers of step k and
+//   the pivot rows of steps 1..k, so for orders that the panel copy holds it runs
+//   along with the elimination, on the copy's contiguous multiplier column, into
+//   a copy of b that replaces b only once the matrix is known to be regular. The
+//   back substitution is taken by rows: b(i) receives the terms of k = N down to
+//   i+1 and then its division, the same operations in the same order as by
+//   columns, but reading row i along its length, four rows at a time.
+//
+//   Besides the arrays it is given, a call uses about 35 KB of stack: the panel
+//   copy (kPanelRows rows) and the copy of b, the row flags (tracked for the first
+//   kTrackedRows rows; later rows take the careful form) and the chunk flags of a
+//   panel.
 
 #include "solver/solve_dense.hpp"
 
@@ -120,15 +137,23 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 #include "solver/ordered_arithmetic.hpp"
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(EIS_SOLVER_BASELINE_VECTORS)
+#define EIS_SOLVER_WIDE_VECTORS 1
+#endif
 
 namespace eis {
 namespace {
 
 // Steps whose updates of the columns to their right are applied together.
 constexpr std::int32_t kPanel = 8;
+// Rows of the column-major copy in which a panel's own columns are eliminated
+// (25 KB); taller panels are eliminated in place.
+constexpr std::int32_t kPanelRows = 400;
 // Rows whose cleanliness (no -0.0, no signalling NaN) is tracked; rows past this
 // count are treated as unclean and take the careful form.
 constexpr std::int32_t kTrackedRows = 4096;
@@ -197,68 +222,74 @@ std::uint64_t or_of_bits(const double* x, std::int32_t lo, std::int32_t hi) {
   return r;
 }
 
-// c(j) = c(j) + l(s) * t(s)(j) for j = lo..hi-1, s = 0..S-1 in order, zero t
-// included, in vectors V of lane-wise doubles; chunks q with live[q] == 0 are
-// skipped (live == nullptr: none). Exact only under the fast-form conditions (see
-// Implementation).
+// c(j) = c(j) + l(s) * t(s)(j) for s = 0..S-1 in order, zero t included, over the
+// whole chunks of columns lo..hi-1, in vectors V of lane-wise doubles; chunks q
+// with live[q] == 0 are skipped (live == nullptr: none). Exact only under the
+// fast-form conditions (see Implementation). Returns the first column of the
+// partial chunk at the end, or hi when there is none or it is not live.
 template <typename V, int S>
-[[gnu::always_inline]] inline void update_lanes(double* c, std::int32_t lo, std::int32_t hi, const double* l,
-                                                const double* const* t, const std::uint8_t* live) {
+[[gnu::always_inline]] inline std::int32_t update_chunks(double* c, std::int32_t lo, std::int32_t hi,
+                                                         const double* const* tr, const V* lv,
+                                                         const std::uint8_t* live) {
   constexpr std::int32_t kLanes = sizeof(V) / sizeof(double);
-  static_assert(kChunk % (4 * kLanes) == 0, "a chunk holds whole groups of four vectors");
-  // Local copies, so that the stores into c cannot be taken to change them.
-  const double* tr[S];
-  double ls[S];
-  V lv[S];
-  for (int s = 0; s < S; ++s) {
-    tr[s] = t[s];
-    ls[s] = l[s];
-    for (int w = 0; w < kLanes; ++w) lv[s][w] = l[s];
-  }
+  // The additions of one element form a chain of S dependent operations; G
+  // independent chains of vectors are interleaved to keep the units busy.
+  constexpr std::int32_t G = kChunk / kLanes < 4 ? kChunk / kLanes : 4;
+  static_assert(kChunk % (G * kLanes) == 0, "a chunk holds whole groups of vectors");
   std::int32_t j = lo;
   std::int32_t q = 0;
   for (; j + kChunk <= hi; j += kChunk, ++q) {
     if (live != nullptr && live[q] == 0) continue;
-    // The additions of one element form a chain of S dependent operations; four
-    // independent chains are interleaved to keep the units busy.
-    for (std::int32_t g = j; g < j + kChunk; g += 4 * kLanes) {
-      V v0, v1, v2, v3;
-      load(v0, c + g);
-      load(v1, c + g + kLanes);
-      load(v2, c + g + 2 * kLanes);
-      load(v3, c + g + 3 * kLanes);
+    for (std::int32_t g = j; g < j + kChunk; g += G * kLanes) {
+      V v[G];
+      for (int w = 0; w < G; ++w) load(v[w], c + g + w * kLanes);
       for (int s = 0; s < S; ++s) {
-        const double* ts = tr[s] + g;
-        V t0, t1, t2, t3;
-        load(t0, ts);
-        load(t1, ts + kLanes);
-        load(t2, ts + 2 * kLanes);
-        load(t3, ts + 3 * kLanes);
-        v0 = v0 + lv[s] * t0;
-        v1 = v1 + lv[s] * t1;
-        v2 = v2 + lv[s] * t2;
-        v3 = v3 + lv[s] * t3;
+        for (int w = 0; w < G; ++w) {
+          V ts;
+          load(ts, tr[s] + g + w * kLanes);
+          v[w] = v[w] + lv[s] * ts;
+        }
       }
-      store(c + g, v0);
-      store(c + g + kLanes, v1);
-      store(c + g + 2 * kLanes, v2);
-      store(c + g + 3 * kLanes, v3);
+      for (int w = 0; w < G; ++w) store(c + g + w * kLanes, v[w]);
     }
   }
-  if (live != nullptr && j < hi && live[q] == 0) return;
+  return (live != nullptr && j < hi && live[q] == 0) ? hi : j;
+}
+
+// Local copies of the multipliers and pivot rows (so that the stores into c cannot
+// be taken to change them), the multipliers also spread over the lanes of V.
+template <typename V, int S>
+struct StepOperands {
+  [[gnu::always_inline]] StepOperands(const double* l, const double* const* t) {
+    for (int s = 0; s < S; ++s) {
+      tr[s] = t[s];
+      ls[s] = l[s];
+      for (std::size_t w = 0; w < sizeof(V) / sizeof(double); ++w) lv[s][w] = l[s];
+    }
+  }
+  const double* tr[S];
+  double ls[S];
+  V lv[S];
+};
+
+// The columns j..hi-1 left after the whole chunks, in vectors and then one by one.
+template <typename V, int S>
+[[gnu::always_inline]] inline void update_rest(double* c, std::int32_t j, std::int32_t hi,
+                                               const StepOperands<V, S>& op) {
+  constexpr std::int32_t kLanes = sizeof(V) / sizeof(double);
   for (; j + kLanes <= hi; j += kLanes) {
     V v;
     load(v, c + j);
     for (int s = 0; s < S; ++s) {
       V ts;
-      load(ts, tr[s] + j);
-      v = v + lv[s] * ts;
+      load(ts, op.tr[s] + j);
+      v = v + op.lv[s] * ts;
     }
     store(c + j, v);
   }
   for (; j < hi; ++j) {
     double v = c[j];
-    for (int s = 0; s < S; ++s) v = v + ls[s] * tr[s][j];
+    for (int s = 0; s < S; ++s) v = v + op.ls[s] * op.tr[s][j];
     c[j] = v;
   }
 }
@@ -275,7 +306,8 @@ struct FastKernels {
 template <int S>
 void update_fast_sse2(double* c, std::int32_t lo, std::int32_t hi, const double* l, const double* const* t,
                       const std::uint8_t* live) {
-  update_lanes<Vec2, S>(c, lo, hi, l, t, live);
+  const StepOperands<Vec2, S> op(l, t);
+  update_rest(c, update_chunks<Vec2, S>(c, lo, hi, op.tr, op.lv, live), hi, op);
 }
 
 template <int... S>
@@ -283,26 +315,42 @@ FastKernels sse2_kernels(std::integer_sequence<int, S...>) {
   return {{nullptr, &update_fast_sse2<S + 1>...}};
 }
 
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(EIS_SOLVER_BASELINE_VECTORS)
-#define EIS_SOLVER_AVX2 1
+#ifdef EIS_SOLVER_WIDE_VECTORS
 using Vec4 = double __attribute__((vector_size(32)));
+using Vec8 = double __attribute__((vector_size(64)));
 
 template <int S>
 [[gnu::target("avx2")]] void update_fast_avx2(double* c, std::int32_t lo, std::int32_t hi, const double* l,
                                               const double* const* t, const std::uint8_t* live) {
-  update_lanes<Vec4, S>(c, lo, hi, l, t, live);
+  const StepOperands<Vec4, S> op(l, t);
+  update_rest(c, update_chunks<Vec4, S>(c, lo, hi, op.tr, op.lv, live), hi, op);
+}
+
+template <int S>
+[[gnu::target("avx512f")]] void update_fast_avx512(double* c, std::int32_t lo, std::int32_t hi, const double* l,
+                                                  const double* const* t, const std::uint8_t* live) {
+  const StepOperands<Vec8, S> op(l, t);
+  update_rest(c, update_chunks<Vec8, S>(c, lo, hi, op.tr, op.lv, live), hi, op);
 }
 
 template <int... S>
 FastKernels avx2_kernels(std::integer_sequence<int, S...>) {
   return {{nullptr, &update_fast_avx2<S + 1>...}};
 }
+
+template <int... S>
+FastKernels avx512_kernels(std::integer_sequence<int, S...>) {
+  return {{nullptr, &update_fast_avx512<S + 1>...}};
+}
 #endif
 
 const FastKernels& fast_kernels() {
   static const FastKernels kernels = [] {
     const auto steps = std::make_integer_sequence<int, kPanel>{};
-#ifdef EIS_SOLVER_AVX2
+#ifdef EIS_SOLVER_WIDE_VECTORS
+#ifndef EIS_SOLVER_AT_MOST_FOUR_LANES
+    if (__builtin_cpu_supports("avx512f")) return avx512_kernels(steps);
+#endif
     if (__builtin_cpu_supports("avx2")) return avx2_kernels(steps);
 #endif
     return sse2_kernels(steps);
@@ -327,8 +375,10 @@ void update_careful(double* c, std::int32_t lo, std::int32_t hi, const double* l
 // Applies to row c, over columns lo..hi-1, the updates of `count` consecutive
 // steps with multipliers l[0..count) and pivot rows t[0..count). `fast_allowed`
 // says that the row is clean and the pivot rows are finite over those columns.
-void update_row(double* c, std::int32_t lo, std::int32_t hi, const double* l, const double* const* t,
-                std::int32_t count, bool fast_allowed, const std::uint8_t* live) {
+template <typename Count>
+[[gnu::always_inline]] inline void update_row_of(double* c, std::int32_t lo, std::int32_t hi, const double* l,
+                                                 const double* const* t, Count count, bool fast_allowed,
+                                                 const std::uint8_t* live) {
   if (fast_allowed) {
     double live_l[kPanel];
     const double* live_t[kPanel];
@@ -348,12 +398,24 @@ void update_row(double* c, std::int32_t lo, std::int32_t hi, const double* l, co
   update_careful(c, lo, hi, l, t, count);
 }
 
-
+// The count of a full panel as a loop of fixed length.
+void update_row(double* c, std::int32_t lo, std::int32_t hi, const double* l, const double* const* t,
+                std::int32_t count, bool fast_allowed, const std::uint8_t* live) {
+  if (count == kPanel) {
+    update_row_of(c, lo, hi, l, t, std::integral_constant<std::int32_t, kPanel>{}, fast_allowed, live);
+  } else {
+    update_row_of(c, lo, hi, l, t, count, fast_allowed, live);
+  }
+}
 
 // The solver's fixed workspace, on the stack of each call.
 struct Workspace {
   std::uint8_t unclean[kTrackedRows];  // row may hold -0.0 or a signalling NaN
-  std::uint8_t live_chunks[kTrackedRows / kChunk + 1];  // of the panel being applied
+  // Chunks of columns in which the pivot rows of the panel being applied are
+  // nonzero: [0] for any of them, [1 + s] for that of its step s.
+  std::uint8_t live_chunks[kPanel + 1][kTrackedRows / kChunk + 1];
+  double panel[kPanel * kPanelRows];                      // a panel's own columns, column-major
+  double rhs[kPanelRows];                                 // b during the forward substitution
   bool clean(std::int32_t i) const { return i < kTrackedRows && unclean[i] == 0; }
 };
 
@@ -377,17 +439,34 @@ void update_trailing(std::int32_t n, double* const* a, const std::int32_t* pivot
     }
   }
 
-  // 1. The moved rows follow the steps one by one.
+  // The chunks of columns jt..n-1 in which pivot row k has a nonzero entry, once
+  // that row is final.
+  const std::int32_t chunks = (n - jt + kChunk - 1) / kChunk;
+  const bool chunk_flags = n <= kTrackedRows;
+  auto find_live_chunks = [&](std::int32_t k, std::uint8_t* live) {
+    for (std::int32_t j = jt, q = 0; q < chunks; j += kChunk, ++q) {
+      // nonzero unless every entry is +0.0 or -0.0
+      live[q] = (or_of_bits(a[k], j, std::min(n, j + kChunk)) << 1) != 0;
+    }
+  };
+
+  // 1. The moved rows follow the steps one by one, each step in the chunks where
+  // its pivot row is nonzero.
   bool pivot_rows_finite = true;
   for (std::int32_t k = k0; k < ke; ++k) {
     const std::int32_t m = pivots[k] - 1;
     if (m != k) std::swap_ranges(a[m] + jt, a[m] + n, a[k] + jt);
     const bool finite = all_finite(a[k], jt, n);
     pivot_rows_finite = pivot_rows_finite && finite;
+    std::uint8_t* step_live = nullptr;
+    if (chunk_flags) {
+      step_live = flags.live_chunks[k - k0 + 1];
+      find_live_chunks(k, step_live);
+    }
     const double* t = a[k];
     for (std::int32_t q = 0; q < n_moved; ++q) {
       const std::int32_t i = moved[q];
-      if (i > k) update_row(a[i], jt, n, &a[i][k], &t, 1, finite && flags.clean(i), nullptr);
+      if (i > k) update_row(a[i], jt, n, &a[i][k], &t, 1, finite && flags.clean(i), step_live);
     }
   }
 
@@ -396,14 +475,13 @@ void update_trailing(std::int32_t n, double* const* a, const std::int32_t* pivot
   const double* t[kPanel];
   for (std::int32_t k = k0; k < ke; ++k) t[k - k0] = a[k];
   const std::uint8_t* live = nullptr;
-  if (n <= kTrackedRows) {
-    for (std::int32_t j = jt, q = 0; j < n; j += kChunk, ++q) {
-      const std::int32_t j1 = std::min(n, j + kChunk);
-      std::uint64_t magnitude_bits = 0;  // nonzero unless every entry is +0.0 or -0.0
-      for (std::int32_t k = k0; k < ke; ++k) magnitude_bits |= or_of_bits(a[k], j, j1);
-      flags.live_chunks[q] = (magnitude_bits << 1) != 0;
+  if (chunk_flags) {
+    for (std::int32_t q = 0; q < chunks; ++q) {
+      std::uint8_t any = 0;
+      for (std::int32_t s = 1; s <= ke - k0; ++s) any |= flags.live_chunks[s][q];
+      flags.live_chunks[0][q] = any;
     }
-    live = flags.live_chunks;
+    live = flags.live_chunks[0];
   }
   std::int32_t q = 0;
   for (std::int32_t i = ke; i < n; ++i) {
@@ -413,85 +491,209 @@ void update_trailing(std::int32_t n, double* const* a, const std::int32_t* pivot
   }
 }
 
-// (a) The first row i >= k of strictly largest |A(i,k)|.
-std::int32_t pivot_row(std::int32_t n, double* const* a, std::int32_t k) {
-  std::int32_t m = k;
-  double largest = std::fabs(a[k][k]);
-  for (std::int32_t i = k + 1; i < n; ++i) {
-    const double v = std::fabs(a[i][k]);
-    if (v > largest) {  // false for a NaN on either side
-      largest = v;
-      m = i;
+// (a) on a contiguous column x: the first r >= c of strictly largest |x(r)|,
+// scanning r = c+1..rows-1 from c. A NaN never replaces the choice and a NaN
+// choice is never replaced, so the result is c when x(c) is NaN, and otherwise
+// the first row where the largest magnitude among the numbers is reached, if it
+// exceeds |x(c)|, or c.
+std::int32_t pivot_in_column(const double* x, std::int32_t c, std::int32_t rows) {
+  const double first = std::fabs(x[c]);
+  if (std::isnan(first)) return c;
+  // Four running maxima, so that their comparisons overlap; the largest of the
+  // four is the largest of all.
+  Vec2 acc[4] = {{first, first}, {first, first}, {first, first}, {first, first}};
+  const std::uint64_t m = ~(std::uint64_t{1} << 63);
+  const Bits2 magnitude = {m, m};
+  std::int32_t r = c + 1;
+  for (; r + 8 <= rows; r += 8) {
+    for (int w = 0; w < 4; ++w) {
+      const Vec2 v = std::bit_cast<Vec2>(std::bit_cast<Bits2>(load(x + r + 2 * w)) & magnitude);
+      acc[w] = v > acc[w] ? v : acc[w];  // false for a NaN lane: it never takes over
     }
   }
-  return m;
+  double largest = first;
+  for (int w = 0; w < 4; ++w) {
+    for (int e = 0; e < 2; ++e) largest = acc[w][e] > largest ? acc[w][e] : largest;
+  }
+  for (; r < rows; ++r) {
+    const double v = std::fabs(x[r]);
+    if (v > largest) largest = v;
+  }
+  if (!(largest > first)) return c;
+  r = c + 1;
+  while (std::fabs(x[r]) != largest) ++r;
+  return r;
 }
 
-// Step k on the panel's columns k..ke-1, after the interchange: (e) the negated
-// multipliers A(i,k) = -(A(i,k) / t) and (f) the update of columns k+1..ke-1 of the
-// rows below. Returns the pivot row of step k+1 (when k+1 < ke).
-//
-// Most multipliers of a sparse matrix are zeros, and a zero over a pivot that is
-// not NaN is a zero of the sign of the quotient, which needs no division. A first
-// pass over the rows writes those, without branches, and lists the rows that need
-// more: a nonzero (or NaN) A(i,k), or a row that the zero-multiplier shortcut of the
-// update does not hold for (see update_row). The second pass divides and updates
-// the listed rows only.
-//
-// The pivot search of column k+1 runs along, on each row once its entry is final.
-// The rows are then not met in increasing order, but the scan's result does not
-// depend on it: a NaN in row k+1 keeps row k+1; otherwise a NaN never takes over,
-// and the result is the lowest row of largest magnitude.
-std::int32_t eliminate_in_panel(std::int32_t n, double* const* a, const Workspace& flags, std::int32_t k,
-                                std::int32_t ke) {
-  const double* t = a[k];
-  const double pivot = t[k];
-  const bool zero_shortcut = !std::isnan(pivot);
-  const double pivot_sign = std::copysign(1.0, pivot);
-  const bool t_finite = all_finite(t, k + 1, ke);
-  const bool search = k + 1 < ke;
-  double largest = -1.0;
-  std::int32_t largest_row = k + 1;
-  auto candidate = [&](std::int32_t i, double entry) {
-    const double v = std::fabs(entry);
-    if (v > largest || (v == largest && i < largest_row)) {
-      largest = v;
-      largest_row = i;
+// (e) on a contiguous column: x(r) = -(x(r) / pivot) for r = lo..hi-1.
+void negated_quotients(double* x, std::int32_t lo, std::int32_t hi, double pivot) {
+  std::int32_t r = lo;
+  if (!std::isnan(pivot)) {  // then at most one operand is NaN: any placement gives it
+    const Vec2 p = {pivot, pivot};
+    const Bits2 sign = {std::uint64_t{1} << 63, std::uint64_t{1} << 63};
+    for (; r + 2 <= hi; r += 2) store(x + r, std::bit_cast<Vec2>(std::bit_cast<Bits2>(load(x + r) / p) ^ sign));
+  }
+  for (; r < hi; ++r) x[r] = negated(ordered_quotient(x[r], pivot));
+}
+
+// (f) on contiguous columns: y(r) = y(r) + l(r) * t for r = lo..hi-1, every row,
+// as written. A result that is not NaN had no NaN operand and is the same in any
+// operand placement; a group of rows with a NaN result is recomputed in order.
+void column_update(double* y, const double* l, double t, std::int32_t lo, std::int32_t hi) {
+  constexpr std::int32_t kGroup = 8;
+  const Vec2 tv = {t, t};
+  std::int32_t r = lo;
+  for (; r + kGroup <= hi; r += kGroup) {
+    Vec2 v[kGroup / 2];
+    Bits2 nan = {0, 0};
+    for (int w = 0; w < kGroup / 2; ++w) {
+      v[w] = load(y + r + 2 * w) + load(l + r + 2 * w) * tv;
+      nan |= std::bit_cast<Bits2>(v[w] != v[w]);
     }
-  };
-  constexpr std::int32_t kRows = 256;
-  std::int32_t listed[kRows];
-  for (std::int32_t i0 = k + 1; i0 < n; i0 += kRows) {
-    const std::int32_t i1 = std::min(n, i0 + kRows);
-    std::int32_t count = 0;
-    for (std::int32_t i = i0; i < i1; ++i) {
-      double* row = a[i];
-      const double x = row[k];
-      const bool zero = zero_shortcut && x == 0.0;
-      const double signed_zero = negated(x * pivot_sign);
-      row[k] = zero ? signed_zero : x;
-      const bool more = !zero || !t_finite || !flags.clean(i);
-      listed[count] = i;
-      count += more;
-      if (search && !more) candidate(i, row[k + 1]);
-    }
-    for (std::int32_t q = 0; q < count; ++q) {
-      const std::int32_t i = listed[q];
-      double* row = a[i];
-      const double x = row[k];
-      const double l = (zero_shortcut && x == 0.0) ? x : negated(ordered_quotient(x, pivot));
-      row[k] = l;
-      if (t_finite && std::isfinite(l) && flags.clean(i)) {
-        for (std::int32_t j = k + 1; j < ke; ++j) row[j] = row[j] + l * t[j];
-      } else {
-        for (std::int32_t j = k + 1; j < ke; ++j) {
-          if (t[j] != 0.0) row[j] = ordered_multiply_add(row[j], l, t[j]);
-        }
-      }
-      if (search) candidate(i, row[k + 1]);
+    if ((nan[0] | nan[1]) == 0) {
+      for (int w = 0; w < kGroup / 2; ++w) store(y + r + 2 * w, v[w]);
+    } else {
+      for (std::int32_t e = r; e < r + kGroup; ++e) y[e] = ordered_multiply_add(y[e], l[e], t);
     }
   }
-  return search && std::isnan(a[k + 1][k + 1]) ? k + 1 : largest_row;
+  for (; r < hi; ++r) y[r] = ordered_multiply_add(y[r], l[r], t);
+}
+
+// (b) and (c) of step k with pivot row m: the pivot entry, the permutation sign,
+// and the merged cleanliness of the two rows that exchange their values.
+void record_pivot(std::int32_t* pivots, Workspace& flags, std::int32_t n, std::int32_t k, std::int32_t m) {
+  pivots[k] = m + 1;
+  if (m != k) {
+    pivots[n - 1] = -pivots[n - 1];
+    if (m < kTrackedRows) {  // then k < kTrackedRows too
+      flags.unclean[k] = flags.unclean[m] = flags.unclean[k] | flags.unclean[m];
+    }
+  }
+}
+
+// Copies columns k0..k0+width-1 of rows k0..k0+rows-1 into the column-major panel
+// copy (into == true) or back; the full width as a loop of fixed length.
+template <typename Width>
+void transfer_columns(double* const* a, double* panel, std::int32_t k0, std::int32_t rows, Width width, bool into) {
+  for (std::int32_t r = 0; r < rows; ++r) {
+    double* row = a[k0 + r] + k0;
+    for (std::int32_t c = 0; c < width; ++c) {
+      double& copy = panel[c * kPanelRows + r];
+      if (into) {
+        copy = row[c];
+      } else {
+        row[c] = copy;
+      }
+    }
+  }
+}
+
+void transfer_panel(double* const* a, double* panel, std::int32_t k0, std::int32_t rows, std::int32_t width,
+                    bool into) {
+  if (width == kPanel) {
+    transfer_columns(a, panel, k0, rows, std::integral_constant<std::int32_t, kPanel>{}, into);
+  } else {
+    transfer_columns(a, panel, k0, rows, width, into);
+  }
+}
+
+// Steps k0..ke-1 on their own columns k0..ke-1, rows k0..n-1, in a column-major
+// copy of that block: the pivot search, the multipliers and the column updates
+// then run along contiguous columns, and each row of the matrix is visited twice
+// per panel (copy in, copy out) instead of once per step. The copy holds exactly
+// the values the matrix would, so every operation is the written one.
+// With b not null, the forward substitution of each step follows its multipliers
+// on b: its values depend on the multipliers and pivot rows of the steps so far
+// only, so it may run along.
+// Returns the step at which a zero pivot was met, or ke.
+std::int32_t eliminate_panel_copied(std::int32_t n, double* const* a, std::int32_t* pivots, Workspace& ws,
+                                    std::int32_t k0, std::int32_t ke, double* b) {
+  const std::int32_t rows = n - k0;
+  const std::int32_t width = ke - k0;
+  auto column = [&](std::int32_t c) { return ws.panel + c * kPanelRows; };
+  transfer_panel(a, ws.panel, k0, rows, width, true);
+  std::int32_t k = k0;
+  for (std::int32_t c = 0; c < width; ++c, ++k) {
+    double* x = column(c);
+    const std::int32_t m = pivot_in_column(x, c, rows);
+    record_pivot(pivots, ws, n, k, k0 + m);
+    std::swap(x[m], x[c]);
+    const double pivot = x[c];
+    if (pivot == 0.0) break;
+    negated_quotients(x, c + 1, rows, pivot);
+    if (b != nullptr) {  // forward substitution: the interchange, then every row, a zero b(k) included
+      std::swap(b[k0 + m], b[k]);
+      column_update(b + k0, x, b[k], c + 1, rows);
+    }
+    for (std::int32_t d = c + 1; d < width; ++d) {
+      double* y = column(d);
+      std::swap(y[m], y[c]);
+      const double t = y[c];
+      if (t != 0.0) column_update(y, x, t, c + 1, rows);
+    }
+  }
+  transfer_panel(a, ws.panel, k0, rows, width, false);
+  return k;
+}
+
+// Back substitution, b(k) = b(k) / A(k,k) and b(i) = b(i) + A(i,k) * (-b(k)) for
+// i < k, k = n..1, taken by rows: each b(i) receives the same operations in the
+// same order, the terms of k = n down to i+1 and then its division, but the rows
+// are read along their length. C rows hi-C+1..hi at a time, so that their chains
+// of additions overlap.
+template <int C>
+void back_substitute_rows(std::int32_t n, double* const* a, double* b, std::int32_t hi) {
+  const double* row[C];
+  double v[C];
+  for (int q = 0; q < C; ++q) {
+    row[q] = a[hi - q];
+    v[q] = b[hi - q];
+  }
+  for (std::int32_t k = n - 1; k > hi; --k) {
+    const double t = negated(b[k]);
+    for (int q = 0; q < C; ++q) v[q] = ordered_multiply_add(v[q], row[q][k], t);
+  }
+  for (int q = 0; q < C; ++q) {
+    const std::int32_t i = hi - q;
+    v[q] = ordered_quotient(v[q], row[q][i]);
+    b[i] = v[q];
+    const double t = negated(v[q]);
+    for (int p = q + 1; p < C; ++p) v[p] = ordered_multiply_add(v[p], row[p][i], t);
+  }
+}
+
+void back_substitute(std::int32_t n, double* const* a, double* b) {
+  std::int32_t hi = n - 1;
+  switch (n % 4) {
+    case 3: back_substitute_rows<3>(n, a, b, hi); hi -= 3; break;
+    case 2: back_substitute_rows<2>(n, a, b, hi); hi -= 2; break;
+    case 1: back_substitute_rows<1>(n, a, b, hi); hi -= 1; break;
+    default: break;
+  }
+  for (; hi >= 3; hi -= 4) back_substitute_rows<4>(n, a, b, hi);
+}
+
+// The same steps in place, as written, for panels taller than the copy.
+std::int32_t eliminate_panel_in_place(std::int32_t n, double* const* a, std::int32_t* pivots, Workspace& ws,
+                                      std::int32_t k0, std::int32_t ke) {
+  for (std::int32_t k = k0; k < ke; ++k) {
+    std::int32_t m = k;
+    for (std::int32_t i = k + 1; i < n; ++i) {
+      if (std::fabs(a[i][k]) > std::fabs(a[m][k])) m = i;
+    }
+    record_pivot(pivots, ws, n, k, m);
+    std::swap(a[m][k], a[k][k]);
+    const double pivot = a[k][k];
+    if (pivot == 0.0) return k;
+    for (std::int32_t i = k + 1; i < n; ++i) a[i][k] = negated(ordered_quotient(a[i][k], pivot));
+    for (std::int32_t j = k + 1; j < ke; ++j) {
+      std::swap(a[m][j], a[k][j]);
+      const double t = a[k][j];
+      if (t == 0.0) continue;
+      for (std::int32_t i = k + 1; i < n; ++i) a[i][j] = ordered_multiply_add(a[i][j], a[i][k], t);
+    }
+  }
+  return ke;
 }
 
 }  // namespace
@@ -505,30 +707,23 @@ bool try_solve_dense(std::int32_t n, double* const* a, std::int32_t* pivots, dou
     flags.unclean[i] = keeps_bits_under_zero_sum(a[i], 0, n) ? 0 : 1;
   }
 
+  // Orders that the panel copy holds take the forward substitution along with the
+  // elimination, on a copy of b, so that b stays as it was for a singular matrix.
+  const bool forward_along = n <= kPanelRows;
+  if (forward_along) std::memcpy(flags.rhs, rhs, sizeof(double) * static_cast<std::size_t>(n));
   for (std::int32_t k0 = 0; k0 < n - 1; k0 += kPanel) {
     const std::int32_t ke = std::min(k0 + kPanel, n - 1);  // steps k0..ke-1, columns k0..ke-1
-    std::int32_t m = pivot_row(n, a, k0);
-    for (std::int32_t k = k0; k < ke; ++k) {
-      // (b) pivot row and sign, (c) the pivot.
-      pivots[k] = m + 1;
-      if (m != k) {
-        sign = -sign;
-        if (m < kTrackedRows) {  // then k < kTrackedRows too
-          flags.unclean[k] = flags.unclean[m] = flags.unclean[k] | flags.unclean[m];
-        }
-      }
-      std::swap(a[m][k], a[k][k]);
-      const double pivot = a[k][k];
-      // (d) a zero pivot: bring the columns right of the panel to this step's state.
-      if (pivot == 0.0) {
-        sign = 0;
-        update_trailing(n, a, pivots, flags, k0, k, ke);
-        return false;
-      }
-      // (e) and (f) within the panel, with (a) of the next step; the columns right
-      // of the panel follow in update_trailing.
-      for (std::int32_t j = k + 1; j < ke; ++j) std::swap(a[m][j], a[k][j]);
-      m = eliminate_in_panel(n, a, flags, k, ke);
+    // (a) to (f) on the panel's own columns; the columns right of the panel follow
+    // in update_trailing.
+    const std::int32_t k = n - k0 <= kPanelRows
+                               ? eliminate_panel_copied(n, a, pivots, flags, k0, ke, forward_along ? flags.rhs : nullptr)
+                               : eliminate_panel_in_place(n, a, pivots, flags, k0, ke);
+    if (k < ke) {
+      // (d) a zero pivot at step k: bring the columns right of the panel to the
+      // state of that step.
+      sign = 0;
+      update_trailing(n, a, pivots, flags, k0, k, ke);
+      return false;
     }
     update_trailing(n, a, pivots, flags, k0, ke, ke);
   }
@@ -537,19 +732,16 @@ bool try_solve_dense(std::int32_t n, double* const* a, std::int32_t* pivots, dou
     return false;
   }
 
-  // Forward substitution.
-  for (std::int32_t k = 0; k < n - 1; ++k) {
-    std::swap(rhs[pivots[k] - 1], rhs[k]);
-    const double t = rhs[k];
-    for (std::int32_t i = k + 1; i < n; ++i) rhs[i] = ordered_multiply_add(rhs[i], a[i][k], t);
+  if (forward_along) {
+    std::memcpy(rhs, flags.rhs, sizeof(double) * static_cast<std::size_t>(n));
+  } else {
+    for (std::int32_t k = 0; k < n - 1; ++k) {
+      std::swap(rhs[pivots[k] - 1], rhs[k]);
+      const double t = rhs[k];
+      for (std::int32_t i = k + 1; i < n; ++i) rhs[i] = ordered_multiply_add(rhs[i], a[i][k], t);
+    }
   }
-  // Back substitution.
-  for (std::int32_t k = n - 1; k >= 1; --k) {
-    rhs[k] = ordered_quotient(rhs[k], a[k][k]);
-    const double t = negated(rhs[k]);
-    for (std::int32_t i = 0; i < k; ++i) rhs[i] = ordered_multiply_add(rhs[i], a[i][k], t);
-  }
-  rhs[0] = ordered_quotient(rhs[0], a[0][0]);
+  back_substitute(n, a, rhs);
   return true;
 }
 

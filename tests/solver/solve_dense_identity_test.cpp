@@ -120,5 +120,15 @@ TEST(SolveDenseIdentity, ProgramOrders) {
   }
 }
 
+// Orders whose first panels are too tall for the solver's column-major copy and
+// are eliminated in place, the later ones in the copy.
+TEST(SolveDenseIdentity, LargeOrders) {
+  for (Pattern p : {Pattern::Dense, Pattern::Sparse, Pattern::SingularAtStep}) {
+    std::mt19937_64 rng(7);
+    const DenseSystem s = make({p, 420, 0.001, true}, rng);
+    EXPECT_TRUE(solves_bit_identically(s)) << name(p);
+  }
+}
+
 }  // namespace
 }  // namespace eis::test
