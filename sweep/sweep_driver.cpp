@@ -8,8 +8,8 @@
 #include "solver/row_equilibration.hpp"
 #include "solver/solve_dense.hpp"
 #include "sweep/read_number_file.hpp"
-#include "sweep/spectrum.hpp"
-#include "sweep/write_spectrum.hpp"
+#include "sweep/sweep_results.hpp"
+#include "sweep/output_file.hpp"
 
 namespace eis {
 namespace {

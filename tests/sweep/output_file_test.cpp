@@ -1,4 +1,4 @@
-#include "sweep/write_spectrum.hpp"
+#include "sweep/output_file.hpp"
 
 #include <gtest/gtest.h>
 

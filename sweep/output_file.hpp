@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "sweep/spectrum.hpp"
+#include "sweep/sweep_results.hpp"
 
 namespace eis {
 
