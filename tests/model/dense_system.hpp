@@ -65,4 +65,16 @@ inline ParameterSet example_parameters() {
   return p;
 }
 
+// A thicker, denser electrode than the example: lower porosities, a larger
+// Bruggeman exponent, slower diffusion in the electrolyte and in larger
+// particles, a higher temperature, faster and asymmetric kinetics and a
+// thinner double layer.
+inline ParameterSet thick_electrode_parameters() {
+  ParameterSet p;
+  p.pars = {1.8,   3e-10, 0,    4e-15, 0.8, 0,      8e-6,  308.15, 1200, 0,
+            -2e-5, 0,     0.18, 0,     120e-6, 30e-6, 0,      40,   0.38, 0,
+            0.1,   0.4,   0.6,  0,     0.27,   0.5,   0,      4.0};
+  return p;
+}
+
 }  // namespace eis::testing

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "dense_system.hpp"
 #include "model/parameter_set.hpp"
 #include "model/reference_point.hpp"
 #include "model25/model25_build.hpp"
@@ -28,18 +29,9 @@ test::DenseSystem assembled(const ModelBuild& build, const PassAssembly& assembl
   return s;
 }
 
-ParameterSet parameters(std::array<double, kParameterSlots> values) { return ParameterSet{values}; }
-
 TEST(ModelSystems, SolveBitIdenticallyToThePlainElimination) {
-  const ParameterSet sets[] = {
-      // a porous lithium-ion-type electrode against a separator
-      parameters({1.5, 7.5e-10, 0, 1e-14, 1.0, 0, 5e-6, 298.15, 1000, 0, -5e-5, 0, 0.1, 0,
-                  50e-6, 25e-6, 0, 10, 0.36, 0, 0.2, 0.5, 0.5, 0, 0.35, 0.45, 0, 1.0}),
-      reference_parameters(),
-      // a thick, slow electrode with a small exchange current
-      parameters({1.8, 3e-10, 0, 4e-15, 0.8, 0, 8e-6, 308.15, 1200, 0, -2e-5, 0, 0.15, 0,
-                  120e-6, 30e-6, 0, 5, 0.38, 0, 0.1, 0.4, 0.6, 0, 0.27, 0.5, 0, 0.05}),
-  };
+  const ParameterSet sets[] = {testing::example_parameters(), reference_parameters(),
+                               testing::thick_electrode_parameters()};
   std::vector<double> frequencies;
   for (int e = -8; e <= 12; e += 3) frequencies.push_back(std::pow(10.0, e / 2.0));
   frequencies.push_back(0.0);   // NaN in every particle column

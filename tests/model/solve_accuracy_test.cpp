@@ -37,6 +37,7 @@ namespace eis {
 namespace {
 
 using testing::DenseSystem;
+using testing::thick_electrode_parameters;
 
 // The reference solution is trusted only when its corrections have shrunk
 // below 2^-67 of the solution within this many steps.
@@ -62,18 +63,6 @@ struct BuildCase {
 const BuildCase kBuilds[] = {{"n27", model27_build}, {"n25", model25_build}};
 
 void PrintTo(const BuildCase& c, std::ostream* os) { *os << c.name; }
-
-// A thicker, denser electrode than the example: lower porosities, a larger
-// Bruggeman exponent, slower diffusion in the electrolyte and in larger
-// particles, a higher temperature, faster and asymmetric kinetics and a
-// thinner double layer.
-ParameterSet thick_electrode_parameters() {
-  ParameterSet p;
-  p.pars = {1.8,   3e-10, 0,    4e-15, 0.8, 0,      8e-6,  308.15, 1200, 0,
-            -2e-5, 0,     0.18, 0,     120e-6, 30e-6, 0,      40,   0.38, 0,
-            0.1,   0.4,   0.6,  0,     0.27,   0.5,   0,      4.0};
-  return p;
-}
 
 struct OperatingPoint {
   const char* name;
