@@ -13,6 +13,7 @@
 #include "model/parameter_set.hpp"
 #include "model25/model25_build.hpp"
 #include "model27/model27_build.hpp"
+#include "solver/dense_system.hpp"
 #include "solver/row_equilibration.hpp"
 #include "solver/solve_dense.hpp"
 
@@ -33,24 +34,13 @@ const eis::ModelBuild& build_of(std::int64_t nodes) {
   return nodes == 27 ? b27 : b25;
 }
 
-// One system of the order of a build, stored as the driver stores it.
-struct PassSystem {
-  explicit PassSystem(std::int32_t n)
-      : order(static_cast<std::size_t>(n)), matrix(order * order), rows(order), rhs(order), pivots(order) {
-    for (std::size_t r = 0; r < order; ++r) rows[r] = matrix.data() + r * order;
-  }
-  void assemble(const eis::PassAssembly& assembly, double f) {
-    std::fill(matrix.begin(), matrix.end(), 0.0);
-    std::fill(rhs.begin(), rhs.end(), 0.0);
-    assembly(f, rows.data(), rhs.data());
-    eis::equilibrate_rows(static_cast<std::int32_t>(order), rows.data(), rhs.data());
-  }
-  std::size_t order;
-  std::vector<double> matrix;
-  std::vector<double*> rows;
-  std::vector<double> rhs;
-  std::vector<std::int32_t> pivots;
-};
+// The system of one pass as the driver makes it: zero fill, assembly, row
+// equilibration.
+void make_pass(eis::DenseSystem& system, const eis::PassAssembly& assembly, double f) {
+  system.clear();
+  assembly(f, system.rows.data(), system.rhs.data());
+  eis::equilibrate_rows(system.order, system.rows.data(), system.rhs.data());
+}
 
 // One solve of the equilibrated system of the example input at one frequency.
 template <Solver Solve>
@@ -58,13 +48,13 @@ void solve(benchmark::State& state) {
   const eis::ModelBuild& build = build_of(state.range(0));
   const double f = std::pow(10.0, static_cast<double>(state.range(1)));
   const eis::PassAssembly assembly = build.prepare(example_parameters());
-  PassSystem original(build.order);
-  original.assemble(assembly, f);
-  PassSystem work(build.order);
+  eis::DenseSystem original(build.order);
+  make_pass(original, assembly, f);
+  eis::DenseSystem work(build.order);
   for (auto _ : state) {
     state.PauseTiming();
-    work.matrix = original.matrix;
-    work.rhs = original.rhs;
+    std::copy(original.storage.begin(), original.storage.end(), work.storage.begin());
+    std::copy(original.rhs.begin(), original.rhs.end(), work.rhs.begin());
     state.ResumeTiming();
     if (!Solve(build.order, work.rows.data(), work.pivots.data(), work.rhs.data())) {
       state.SkipWithError("singular system");
@@ -94,11 +84,11 @@ template <Solver Solve>
 void sweep(benchmark::State& state) {
   const eis::ModelBuild& build = build_of(state.range(0));
   const std::vector<double> frequencies = sweep_frequencies();
-  PassSystem system(build.order);
+  eis::DenseSystem system(build.order);
   for (auto _ : state) {
     const eis::PassAssembly assembly = build.prepare(example_parameters());
     for (const double f : frequencies) {
-      system.assemble(assembly, f);
+      make_pass(system, assembly, f);
       if (!Solve(build.order, system.rows.data(), system.pivots.data(), system.rhs.data())) {
         state.SkipWithError("singular system");
       }
@@ -113,11 +103,11 @@ void literal_solves_alone(benchmark::State& state) {
   const eis::ModelBuild& build = build_of(state.range(0));
   const std::vector<double> frequencies = sweep_frequencies();
   const eis::PassAssembly assembly = build.prepare(example_parameters());
-  PassSystem system(build.order);
+  eis::DenseSystem system(build.order);
   for (auto _ : state) {
     for (const double f : frequencies) {
       state.PauseTiming();
-      system.assemble(assembly, f);
+      make_pass(system, assembly, f);
       state.ResumeTiming();
       if (!eis::test::literal_try_solve_dense(build.order, system.rows.data(), system.pivots.data(),
                                               system.rhs.data())) {

@@ -8,6 +8,7 @@
 
 #include "model/assemble_system.hpp"
 #include "model/reference_point.hpp"
+#include "solver/dense_system.hpp"
 #include "solver/row_equilibration.hpp"
 #include "solver/solve_dense.hpp"
 
@@ -73,18 +74,16 @@ std::optional<std::vector<double>> build_column_scale(const ModelTables& tables,
   const int order = unscaled.order();
   const auto size = static_cast<std::size_t>(order);
 
-  std::vector<double> storage(size * size, 0.0);
-  std::vector<double*> rows(size);
-  for (std::size_t r = 0; r < size; ++r) rows[r] = storage.data() + r * size;
-  std::vector<double> u(size, 0.0);
-  std::vector<std::int32_t> pivots(size, 0);
-
-  assemble_system(unscaled, pars, f, rows.data(), u.data());
+  DenseSystem system(order);
+  assemble_system(unscaled, pars, f, system.rows.data(), system.rhs.data());
   // The factors are the magnitudes of the solution, some of them formed by
   // cancellation near a change of sign: the rows are equilibrated first so
   // that partial pivoting sees comparable rows and the solve is accurate.
-  equilibrate_rows(order, rows.data(), u.data());
-  if (!try_solve_dense(order, rows.data(), pivots.data(), u.data())) return std::nullopt;
+  equilibrate_rows(order, system.rows.data(), system.rhs.data());
+  if (!try_solve_dense(order, system.rows.data(), system.pivots.data(), system.rhs.data())) {
+    return std::nullopt;
+  }
+  const std::vector<double>& u = system.rhs;
 
   for (const double v : u) {
     if (!std::isfinite(v)) return std::nullopt;

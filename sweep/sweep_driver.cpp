@@ -1,15 +1,14 @@
 #include "sweep/sweep_driver.hpp"
 
-#include <algorithm>
-#include <cstddef>
 #include <cstdio>
 #include <vector>
 
+#include "solver/dense_system.hpp"
 #include "solver/row_equilibration.hpp"
 #include "solver/solve_dense.hpp"
+#include "sweep/output_file.hpp"
 #include "sweep/read_number_file.hpp"
 #include "sweep/sweep_results.hpp"
-#include "sweep/output_file.hpp"
 
 namespace eis {
 namespace {
@@ -49,26 +48,20 @@ int run_sweep(const ModelBuild& build) {
   // One system at a time: its storage serves every pass and is zero-filled
   // anew at the start of each, so nothing of one pass reaches the next.
   const std::int32_t n = build.order;
-  const std::size_t order = static_cast<std::size_t>(n);
-  std::vector<double> matrix(order * order);
-  std::vector<double*> rows(order);
-  for (std::size_t r = 0; r < order; ++r) rows[r] = matrix.data() + r * order;
-  std::vector<double> rhs(order);
-  std::vector<std::int32_t> pivots(order);
+  DenseSystem system(n);
 
   Spectrum spectrum;
   for (std::int32_t i = 0; i < count; ++i) {
-    std::fill(matrix.begin(), matrix.end(), 0.0);
-    std::fill(rhs.begin(), rhs.end(), 0.0);
-    std::fill(pivots.begin(), pivots.end(), 0);
+    system.clear();
 
-    assemble(frequencies[i], rows.data(), rhs.data());
-    equilibrate_rows(n, rows.data(), rhs.data());
-    solve_dense(n, rows.data(), pivots.data(), rhs.data());  // returns only when not singular
+    assemble(frequencies[i], system.rows.data(), system.rhs.data());
+    equilibrate_rows(n, system.rows.data(), system.rhs.data());
+    solve_dense(n, system.rows.data(), system.pivots.data(), system.rhs.data());  // returns only when not singular
 
     // The scale value times the output unknown first, then times 1e-4.
-    spectrum.real_part[i] = (build.scale_pair[0] * rhs[order - 2]) * 1e-4;
-    spectrum.imag_part[i] = (build.scale_pair[1] * rhs[order - 1]) * 1e-4;
+    const std::vector<double>& x = system.rhs;
+    spectrum.real_part[i] = (build.scale_pair[0] * x[x.size() - 2]) * 1e-4;
+    spectrum.imag_part[i] = (build.scale_pair[1] * x[x.size() - 1]) * 1e-4;
   }
 
   const SpectrumWrite written = write_spectrum(build.output_file, spectrum, count);

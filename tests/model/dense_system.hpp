@@ -7,36 +7,13 @@
 
 #include "model/assemble_system.hpp"
 #include "model/parameter_set.hpp"
+#include "solver/dense_system.hpp"
 #include "solver/row_equilibration.hpp"
 #include "solver/solve_dense.hpp"
 
 namespace eis::testing {
 
-struct DenseSystem {
-  explicit DenseSystem(int n_order, double fill = 0.0)
-      : order(n_order),
-        storage(static_cast<std::size_t>(n_order) * static_cast<std::size_t>(n_order), fill),
-        rows(static_cast<std::size_t>(n_order)),
-        rhs(static_cast<std::size_t>(n_order), fill),
-        pivots(static_cast<std::size_t>(n_order), 0) {
-    for (std::size_t r = 0; r < rows.size(); ++r) rows[r] = storage.data() + r * rows.size();
-  }
-
-  // The row pointers point into `storage`: a move keeps them valid, a copy
-  // would not.
-  DenseSystem(const DenseSystem&) = delete;
-  DenseSystem& operator=(const DenseSystem&) = delete;
-  DenseSystem(DenseSystem&&) = default;
-  DenseSystem& operator=(DenseSystem&&) = default;
-
-  double at(int r, int c) const { return rows[static_cast<std::size_t>(r)][c]; }
-
-  int order;
-  std::vector<double> storage;
-  std::vector<double*> rows;
-  std::vector<double> rhs;
-  std::vector<std::int32_t> pivots;
-};
+using eis::DenseSystem;
 
 // The assembled system of one pass on a zero-filled system.
 inline DenseSystem assembled(const Model& model, const ParameterSet& pars, double f) {
