@@ -35,11 +35,12 @@ const eis::ModelBuild& build_of(std::int64_t nodes) {
 }
 
 // The system of one pass as the driver makes it: zero fill, assembly, row
-// equilibration.
-void make_pass(eis::DenseSystem& system, const eis::PassAssembly& assembly, double f) {
+// equilibration over the positions the assembly writes.
+void make_pass(eis::DenseSystem& system, const eis::ModelBuild& build, const eis::PassAssembly& assembly,
+               double f) {
   system.clear();
   assembly(f, system.rows.data(), system.rhs.data());
-  eis::equilibrate_rows(system.order, system.rows.data(), system.rhs.data());
+  eis::equilibrate_rows(system.order, system.rows.data(), system.rhs.data(), build.row_pattern);
 }
 
 // One solve of the equilibrated system of the example input at one frequency.
@@ -49,7 +50,7 @@ void solve(benchmark::State& state) {
   const double f = std::pow(10.0, static_cast<double>(state.range(1)));
   const eis::PassAssembly assembly = build.prepare(example_parameters());
   eis::DenseSystem original(build.order);
-  make_pass(original, assembly, f);
+  make_pass(original, build, assembly, f);
   eis::DenseSystem work(build.order);
   for (auto _ : state) {
     state.PauseTiming();
@@ -71,6 +72,33 @@ void solve_cases(benchmark::internal::Benchmark* b) {
   b->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 }
 
+// The row equilibration of one assembled system of the example input, over
+// every entry or over the build's pattern alone.
+template <bool kOverPattern>
+void equilibrate(benchmark::State& state) {
+  const eis::ModelBuild& build = build_of(state.range(0));
+  const eis::PassAssembly assembly = build.prepare(example_parameters());
+  eis::DenseSystem original(build.order);
+  assembly(100.0, original.rows.data(), original.rhs.data());
+  eis::DenseSystem work(build.order);
+  const eis::RowPattern every_column;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::copy(original.storage.begin(), original.storage.end(), work.storage.begin());
+    std::copy(original.rhs.begin(), original.rhs.end(), work.rhs.begin());
+    state.ResumeTiming();
+    eis::equilibrate_rows(build.order, work.rows.data(), work.rhs.data(),
+                          kOverPattern ? build.row_pattern : every_column);
+    benchmark::DoNotOptimize(work.rhs.data());
+    benchmark::ClobberMemory();
+  }
+}
+
+void equilibrate_cases(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"nodes"})->Arg(27)->Arg(25);
+  b->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+}
+
 // The passes of a run over 1000 frequencies from 1 mHz to 100 kHz.
 std::vector<double> sweep_frequencies() {
   std::vector<double> f(1000);
@@ -88,7 +116,7 @@ void sweep(benchmark::State& state) {
   for (auto _ : state) {
     const eis::PassAssembly assembly = build.prepare(example_parameters());
     for (const double f : frequencies) {
-      make_pass(system, assembly, f);
+      make_pass(system, build, assembly, f);
       if (!Solve(build.order, system.rows.data(), system.pivots.data(), system.rhs.data())) {
         state.SkipWithError("singular system");
       }
@@ -107,7 +135,7 @@ void literal_solves_alone(benchmark::State& state) {
   for (auto _ : state) {
     for (const double f : frequencies) {
       state.PauseTiming();
-      make_pass(system, assembly, f);
+      make_pass(system, build, assembly, f);
       state.ResumeTiming();
       if (!eis::test::literal_try_solve_dense(build.order, system.rows.data(), system.pivots.data(),
                                               system.rhs.data())) {
@@ -127,5 +155,7 @@ void sweep_cases(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(solve<eis::test::literal_try_solve_dense>)->Name("model_system/literal")->Apply(solve_cases);
 BENCHMARK(solve<eis::try_solve_dense>)->Name("model_system/production")->Apply(solve_cases);
+BENCHMARK(equilibrate<false>)->Name("row_equilibration/every_entry")->Apply(equilibrate_cases);
+BENCHMARK(equilibrate<true>)->Name("row_equilibration/pattern")->Apply(equilibrate_cases);
 BENCHMARK(sweep<eis::try_solve_dense>)->Name("sweep_1000/production")->Apply(sweep_cases);
 BENCHMARK(literal_solves_alone)->Name("sweep_1000/literal_solves_alone")->Apply(sweep_cases);

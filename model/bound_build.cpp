@@ -1,5 +1,6 @@
 #include "model/bound_build.hpp"
 
+#include <cstddef>
 #include <memory>
 
 #include "model/assemble_system.hpp"
@@ -7,6 +8,23 @@
 #include "model/layout.hpp"
 
 namespace eis {
+namespace {
+
+// The positions of the model's entries, row by row in increasing column order,
+// as the assembly writes them.
+RowPattern row_pattern_of(const Model& model) {
+  RowPattern pattern;
+  pattern.row_start.assign(static_cast<std::size_t>(model.order()) + 1, 0);
+  pattern.columns.reserve(model.entries.size());
+  for (const Entry& e : model.entries) {
+    ++pattern.row_start[static_cast<std::size_t>(e.row) + 1];
+    pattern.columns.push_back(e.column);
+  }
+  for (std::size_t i = 1; i < pattern.row_start.size(); ++i) pattern.row_start[i] += pattern.row_start[i - 1];
+  return pattern;
+}
+
+}  // namespace
 
 ModelBuild bind_model_build(int n, const std::array<double, 2>& scale_pair,
                             const std::string& output_file) {
@@ -15,6 +33,7 @@ ModelBuild bind_model_build(int n, const std::array<double, 2>& scale_pair,
   build.order = system_order(n);
   build.scale_pair = scale_pair;
   build.output_file = output_file;
+  build.row_pattern = row_pattern_of(*model);
   build.prepare = [model](const ParameterSet& pars) -> PassAssembly {
     return [model, assembly = RunAssembly(*model, pars)](double f, double* const* rows,
                                                          double* rhs) { assembly(f, rows, rhs); };

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "model/parameter_set.hpp"
+#include "solver/row_equilibration.hpp"
 
 namespace eis {
 
@@ -17,6 +18,10 @@ struct ModelBuild {
   std::int32_t order = 0;                  // N, the number of real unknowns
   std::array<double, 2> scale_pair{};      // turns x[N-2], x[N-1] into the output pair
   std::string output_file;                 // "EIS_half.txt" or "EIS2_half.txt"
+  // The positions of the matrix that a pass assembly may write, row by row; the
+  // row equilibration of a pass visits only these (and every right-hand side).
+  // Empty: every position of the matrix.
+  RowPattern row_pattern;
   // Called once per run, after the parameters are read: returns the assembly of
   // a pass for those parameters (work that depends on the parameters alone may
   // be done here, once).

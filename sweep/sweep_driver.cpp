@@ -55,7 +55,7 @@ int run_sweep(const ModelBuild& build) {
     system.clear();
 
     assemble(frequencies[i], system.rows.data(), system.rhs.data());
-    equilibrate_rows(n, system.rows.data(), system.rhs.data());
+    equilibrate_rows(n, system.rows.data(), system.rhs.data(), build.row_pattern);
     solve_dense(n, system.rows.data(), system.pivots.data(), system.rhs.data());  // returns only when not singular
 
     // The scale value times the output unknown first, then times 1e-4.

@@ -1,9 +1,10 @@
-// The two builds bind the shared model to their resolution, scale pair and
-// output file.
+// The two builds bind the shared model to their resolution, scale pair, output
+// file and row pattern.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "model/layout.hpp"
 #include "model25/model25_build.hpp"
 #include "model27/model27_build.hpp"
+#include "solver/row_equilibration.hpp"
 
 namespace eis {
 namespace {
@@ -24,6 +26,8 @@ struct BuildCase {
   std::array<double, 2> scale_pair;
   const char* output_file;
 };
+
+bool same_bits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
 
 const BuildCase kBuilds[] = {
     {model27_build, 27, 326, {35.44599412194122, 25.11417777207033}, "EIS_half.txt"},
@@ -57,6 +61,62 @@ TEST(ModelBuilds, PassAssemblyIsTheSharedAssemblyOfTheirResolution) {
     // The output rows carry the scale pair itself.
     EXPECT_EQ(written.at(c.order - 2, c.order - 2), c.scale_pair[0]);
     EXPECT_EQ(written.at(c.order - 1, c.order - 1), c.scale_pair[1]);
+  }
+}
+
+// The build's row pattern lists, row by row in increasing column order,
+// exactly the positions that its pass assembly writes: on a system filled with
+// a sentinel, the positions that lose the sentinel.
+TEST(ModelBuilds, RowPatternListsThePositionsThePassAssemblyWrites) {
+  const double sentinel = -1.2345678901234567e-301;
+  for (const BuildCase& c : kBuilds) {
+    SCOPED_TRACE(c.output_file);
+    const ModelBuild build = c.make();
+    const RowPattern& pattern = build.row_pattern;
+    ASSERT_EQ(pattern.row_start.size(), static_cast<std::size_t>(c.order) + 1);
+    ASSERT_EQ(pattern.row_start.front(), 0);
+    ASSERT_EQ(pattern.row_start.back(), static_cast<std::int32_t>(pattern.columns.size()));
+
+    testing::DenseSystem filled(c.order, sentinel);
+    build.prepare(testing::example_parameters())(31.6, filled.rows.data(), filled.rhs.data());
+    for (std::int32_t i = 0; i < c.order; ++i) {
+      std::vector<std::int32_t> written;
+      for (std::int32_t j = 0; j < c.order; ++j) {
+        if (!same_bits(filled.at(i, j), sentinel)) written.push_back(j);
+      }
+      const auto first = pattern.columns.begin() + pattern.row_start[static_cast<std::size_t>(i)];
+      const auto last = pattern.columns.begin() + pattern.row_start[static_cast<std::size_t>(i) + 1];
+      EXPECT_EQ(std::vector<std::int32_t>(first, last), written) << "row " << i;
+    }
+  }
+}
+
+// The systems of both builds, equilibrated over the build's row pattern and
+// over every entry, agree in every bit, at both operating points and at
+// frequencies from 0 (NaN coefficients) to 100 kHz.
+TEST(ModelBuilds, EquilibrationOverTheRowPatternGivesTheBitsOfEveryEntry) {
+  const ParameterSet operating_points[] = {testing::example_parameters(), testing::thick_electrode_parameters()};
+  for (const BuildCase& c : kBuilds) {
+    const ModelBuild build = c.make();
+    for (const ParameterSet& pars : operating_points) {
+      const PassAssembly pass = build.prepare(pars);
+      for (const double f : {0.0, 1e-3, 0.5, 31.6, 1e5}) {
+        SCOPED_TRACE(::testing::Message() << c.output_file << ", f = " << f);
+        testing::DenseSystem every_entry(c.order);
+        testing::DenseSystem over_pattern(c.order);
+        pass(f, every_entry.rows.data(), every_entry.rhs.data());
+        pass(f, over_pattern.rows.data(), over_pattern.rhs.data());
+        equilibrate_rows(c.order, every_entry.rows.data(), every_entry.rhs.data());
+        equilibrate_rows(c.order, over_pattern.rows.data(), over_pattern.rhs.data(), build.row_pattern);
+        for (std::size_t k = 0; k < every_entry.storage.size(); ++k) {
+          ASSERT_TRUE(same_bits(over_pattern.storage[k], every_entry.storage[k]))
+              << "A(" << k / static_cast<std::size_t>(c.order) << "," << k % static_cast<std::size_t>(c.order) << ")";
+        }
+        for (std::size_t k = 0; k < every_entry.rhs.size(); ++k) {
+          ASSERT_TRUE(same_bits(over_pattern.rhs[k], every_entry.rhs[k])) << "b(" << k << ")";
+        }
+      }
+    }
   }
 }
 
