@@ -555,6 +555,11 @@ template <typename Count>
                                                  const double* const* t, Count count, bool fast_allowed,
                                                  const std::uint8_t* live) {
   if (fast_allowed) {
+    // Most rows of a sparse matrix have no nonzero multiplier in a panel: then
+    // every product is a zero, which leaves every entry of a clean row as it is.
+    std::uint64_t nonzero = 0;
+    for (std::int32_t s = 0; s < count; ++s) nonzero |= bits_of(l[s]) << 1;
+    if (nonzero == 0) return;
     double live_l[kPanel];
     const double* live_t[kPanel];
     int n_live = 0;
