@@ -65,11 +65,15 @@ void solve(benchmark::State& state) {
   }
 }
 
+// The fastest of the repetitions: the least disturbed by other work on the
+// machine.
+double fastest(const std::vector<double>& times) { return *std::min_element(times.begin(), times.end()); }
+
 void solve_cases(benchmark::internal::Benchmark* b) {
   b->ArgNames({"nodes", "log10_f"});
   for (int nodes : {27, 25})
     for (int e : {-2, 0, 2, 4}) b->Args({nodes, e});
-  b->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+  b->Unit(benchmark::kMicrosecond)->Repetitions(5)->ComputeStatistics("min", fastest)->ReportAggregatesOnly(true);
 }
 
 // The row equilibration of one assembled system of the example input, over
@@ -148,7 +152,7 @@ void literal_solves_alone(benchmark::State& state) {
 
 void sweep_cases(benchmark::internal::Benchmark* b) {
   b->ArgNames({"nodes"})->Arg(27)->Arg(25);
-  b->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+  b->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ComputeStatistics("min", fastest)->ReportAggregatesOnly(true);
 }
 
 }  // namespace

@@ -158,17 +158,43 @@ constexpr std::int32_t kPanelRows = 400;
 // count are treated as unclean and take the careful form.
 constexpr std::int32_t kTrackedRows = 4096;
 
+// Vectors of doubles and of their bit patterns: two lanes (SSE2, on every x86-64
+// processor), and four or eight on processors that have AVX2 or AVX-512. Each
+// lane is rounded like a scalar double, so the width changes the speed only,
+// never a bit of a result.
 using Vec2 = double __attribute__((vector_size(16)));
 using Bits2 = std::uint64_t __attribute__((vector_size(16)));
+#ifdef EIS_SOLVER_WIDE_VECTORS
+using Vec4 = double __attribute__((vector_size(32)));
+using Bits4 = std::uint64_t __attribute__((vector_size(32)));
+using Vec8 = double __attribute__((vector_size(64)));
+using Bits8 = std::uint64_t __attribute__((vector_size(64)));
+#endif
 
-inline Vec2 load(const double* p) {
-  Vec2 v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
+template <typename V>
+struct LaneBits;
+template <>
+struct LaneBits<Vec2> {
+  using type = Bits2;
+};
+#ifdef EIS_SOLVER_WIDE_VECTORS
+template <>
+struct LaneBits<Vec4> {
+  using type = Bits4;
+};
+template <>
+struct LaneBits<Vec8> {
+  using type = Bits8;
+};
+#endif
+template <typename V>
+using BitsOf = typename LaneBits<V>::type;
+template <typename V>
+constexpr std::int32_t kLanes = sizeof(V) / sizeof(double);
 
-// Unaligned vector loads and stores (by reference: wide vectors are not passed by
-// value between functions compiled for different instruction sets).
+// Unaligned vector loads and stores, and the other vector helpers, by reference:
+// wide vectors are not passed by value between functions compiled for different
+// instruction sets.
 template <typename V>
 [[gnu::always_inline]] inline void load(V& v, const double* p) {
   std::memcpy(&v, p, sizeof v);
@@ -181,46 +207,34 @@ template <typename V>
 
 inline std::uint64_t bits_of(double x) { return std::bit_cast<std::uint64_t>(x); }
 
-// True when x + 0.0 has the bits of x for every x in x[lo..hi): no -0.0 (which
-// becomes +0.0) and no signalling NaN (which becomes quiet).
-bool keeps_bits_under_zero_sum(const double* x, std::int32_t lo, std::int32_t hi) {
-  Bits2 acc = {0, 0};
-  std::int32_t j = lo;
-  for (; j + 2 <= hi; j += 2) {
-    const Vec2 v = load(x + j);
-    acc |= std::bit_cast<Bits2>(v + 0.0) ^ std::bit_cast<Bits2>(v);
-  }
-  std::uint64_t r = acc[0] | acc[1];
-  for (; j < hi; ++j) r |= bits_of(x[j] + 0.0) ^ bits_of(x[j]);
-  return r == 0;
+// x in every lane of v, bit for bit (a signalling NaN included).
+template <typename V>
+[[gnu::always_inline]] inline void broadcast(V& v, double x) {
+  v = reinterpret_cast<V>(BitsOf<V>{} + bits_of(x));
 }
 
-// True when every x in x[lo..hi) is finite (x - x is +0.0 exactly then).
-bool all_finite(const double* x, std::int32_t lo, std::int32_t hi) {
-  Bits2 acc = {0, 0};
-  std::int32_t j = lo;
-  for (; j + 2 <= hi; j += 2) {
-    const Vec2 v = load(x + j);
-    acc |= std::bit_cast<Bits2>(v - v);
+// The bitwise or of the lanes of b, by halves.
+template <typename V>
+[[gnu::always_inline]] inline std::uint64_t or_of_lanes(const BitsOf<V>& b) {
+#ifdef EIS_SOLVER_WIDE_VECTORS
+  if constexpr (kLanes<V> == 8) {
+    const Bits4 h = __builtin_shufflevector(b, b, 0, 1, 2, 3) | __builtin_shufflevector(b, b, 4, 5, 6, 7);
+    return or_of_lanes<Vec4>(h);
+  } else if constexpr (kLanes<V> == 4) {
+    const Bits2 h = __builtin_shufflevector(b, b, 0, 1) | __builtin_shufflevector(b, b, 2, 3);
+    return or_of_lanes<Vec2>(h);
+  } else
+#endif
+  {
+    return b[0] | b[1];
   }
-  std::uint64_t r = acc[0] | acc[1];
-  for (; j < hi; ++j) r |= bits_of(x[j] - x[j]);
-  return r == 0;
 }
+
+constexpr std::uint64_t kSignBit = std::uint64_t{1} << 63;
 
 // Columns are updated in chunks of kChunk; a chunk in which every pivot-row entry
 // of the panel is zero receives no update at all and is skipped.
 constexpr std::int32_t kChunk = 16;
-
-// The bitwise or of the doubles x[lo..hi).
-std::uint64_t or_of_bits(const double* x, std::int32_t lo, std::int32_t hi) {
-  Bits2 acc = {0, 0};
-  std::int32_t j = lo;
-  for (; j + 2 <= hi; j += 2) acc |= std::bit_cast<Bits2>(load(x + j));
-  std::uint64_t r = acc[0] | acc[1];
-  for (; j < hi; ++j) r |= bits_of(x[j]);
-  return r;
-}
 
 // c(j) = c(j) + l(s) * t(s)(j) for s = 0..S-1 in order, zero t included, over the
 // whole chunks of columns lo..hi-1, in vectors V of lane-wise doubles; chunks q
@@ -264,7 +278,7 @@ struct StepOperands {
     for (int s = 0; s < S; ++s) {
       tr[s] = t[s];
       ls[s] = l[s];
-      for (std::size_t w = 0; w < sizeof(V) / sizeof(double); ++w) lv[s][w] = l[s];
+      lv[s] = l[s] - V{};  // x - (+0) is x: a broadcast, without lane-by-lane stores
     }
   }
   const double* tr[S];
@@ -294,68 +308,229 @@ template <typename V, int S>
   }
 }
 
-// The fast update for 1..kPanel live steps, in the widest vectors the processor
-// offers. The lanes of a vector are rounded one by one like scalar doubles, so the
-// width changes the speed only, never a bit of the result.
-using UpdateFast = void (*)(double*, std::int32_t, std::int32_t, const double*, const double* const*,
-                            const std::uint8_t*);
-struct FastKernels {
-  UpdateFast update[kPanel + 1];  // by the number of live steps; [0] is unused
+// The fast update for S live steps, S = 1..kPanel.
+template <int S>
+struct UpdateFast {
+  template <typename V>
+  struct In {
+    [[gnu::always_inline]] static void run(double* c, std::int32_t lo, std::int32_t hi, const double* l,
+                                           const double* const* t, const std::uint8_t* live) {
+      const StepOperands<V, S> op(l, t);
+      update_rest(c, update_chunks<V, S>(c, lo, hi, op.tr, op.lv, live), hi, op);
+    }
+  };
 };
 
-template <int S>
-void update_fast_sse2(double* c, std::int32_t lo, std::int32_t hi, const double* l, const double* const* t,
-                      const std::uint8_t* live) {
-  const StepOperands<Vec2, S> op(l, t);
-  update_rest(c, update_chunks<Vec2, S>(c, lo, hi, op.tr, op.lv, live), hi, op);
-}
+// True when x + 0.0 has the bits of x for every x in x[lo..hi): no -0.0 (which
+// becomes +0.0) and no signalling NaN (which becomes quiet).
+template <typename V>
+struct KeepsBitsUnderZeroSum {
+  [[gnu::always_inline]] static bool run(const double* x, std::int32_t lo, std::int32_t hi) {
+    BitsOf<V> acc = {};
+    std::int32_t j = lo;
+    for (; j + kLanes<V> <= hi; j += kLanes<V>) {
+      V v;
+      load(v, x + j);
+      const V sum = v + 0.0;
+      acc |= reinterpret_cast<BitsOf<V>>(sum) ^ reinterpret_cast<BitsOf<V>>(v);
+    }
+    std::uint64_t r = or_of_lanes<V>(acc);
+    for (; j < hi; ++j) r |= bits_of(x[j] + 0.0) ^ bits_of(x[j]);
+    return r == 0;
+  }
+};
 
-template <int... S>
-FastKernels sse2_kernels(std::integer_sequence<int, S...>) {
-  return {{nullptr, &update_fast_sse2<S + 1>...}};
-}
+// Reads pivot row t over columns jt..n-1, once it is final: marks in `live` (if
+// not null) the chunks of columns in which it has a nonzero entry, leaving the
+// other marks as they are, and returns whether every entry is finite (x - x is
+// +0.0 exactly then).
+template <typename V>
+struct ScanPivotRow {
+  [[gnu::always_inline]] static bool run(const double* t, std::int32_t jt, std::int32_t n, std::uint8_t* live) {
+    BitsOf<V> nonfinite = {};
+    std::uint64_t nonfinite_rest = 0;
+    std::int32_t j = jt;
+    for (std::int32_t q = 0; j < n; j += kChunk, ++q) {
+      const std::int32_t end = std::min(n, j + kChunk);
+      BitsOf<V> any = {};
+      std::int32_t e = j;
+      for (; e + kLanes<V> <= end; e += kLanes<V>) {
+        V v;
+        load(v, t + e);
+        const V difference = v - v;
+        any |= reinterpret_cast<BitsOf<V>>(v);
+        nonfinite |= reinterpret_cast<BitsOf<V>>(difference);
+      }
+      std::uint64_t r = or_of_lanes<V>(any);
+      for (; e < end; ++e) {
+        r |= bits_of(t[e]);
+        nonfinite_rest |= bits_of(t[e] - t[e]);
+      }
+      if (live != nullptr) live[q] |= (r << 1) != 0;  // nonzero unless every entry is +0.0 or -0.0
+    }
+    return (or_of_lanes<V>(nonfinite) | nonfinite_rest) == 0;
+  }
+};
 
+// (a) on a contiguous column x: the first r >= c of strictly largest |x(r)|,
+// scanning r = c+1..rows-1 from c. A NaN never replaces the choice and a NaN
+// choice is never replaced, so the result is c when x(c) is NaN, and otherwise
+// the first row where the largest magnitude among the numbers is reached, if it
+// exceeds |x(c)|, or c.
+template <typename V>
+struct PivotInColumn {
+  [[gnu::always_inline]] static std::int32_t run(const double* x, std::int32_t c, std::int32_t rows) {
+    constexpr std::int32_t L = kLanes<V>;
+    const double first = std::fabs(x[c]);
+    if (std::isnan(first)) return c;
+    const BitsOf<V> magnitude = BitsOf<V>{} + ~kSignBit;
+    // Two running maxima, so that their comparisons overlap; the largest of the
+    // two is the largest of all. A NaN lane compares false and never takes over.
+    V acc[2];
+    broadcast(acc[0], first);
+    broadcast(acc[1], first);
+    std::int32_t r = c + 1;
+    for (; r + 2 * L <= rows; r += 2 * L) {
+      for (int w = 0; w < 2; ++w) {
+        V v;
+        load(v, x + r + w * L);
+        const V m = reinterpret_cast<V>(reinterpret_cast<BitsOf<V>>(v) & magnitude);
+        acc[w] = m > acc[w] ? m : acc[w];
+      }
+    }
+    double largest = first;
+    for (int w = 0; w < 2; ++w) {
+      for (std::int32_t e = 0; e < L; ++e) largest = acc[w][e] > largest ? acc[w][e] : largest;
+    }
+    for (; r < rows; ++r) {
+      const double v = std::fabs(x[r]);
+      if (v > largest) largest = v;
+    }
+    if (!(largest > first)) return c;
+    // The first row that reaches it: the vector that holds it, then the row.
+    r = c + 1;
+    for (; r + L <= rows; r += L) {
+      V v;
+      load(v, x + r);
+      const V m = reinterpret_cast<V>(reinterpret_cast<BitsOf<V>>(v) & magnitude);
+      if (or_of_lanes<V>(reinterpret_cast<BitsOf<V>>(m == largest)) != 0) break;
+    }
+    while (std::fabs(x[r]) != largest) ++r;
+    return r;
+  }
+};
+
+// (e) on a contiguous column: x(r) = -(x(r) / pivot) for r = lo..hi-1.
+template <typename V>
+struct NegatedQuotients {
+  [[gnu::always_inline]] static void run(double* x, std::int32_t lo, std::int32_t hi, double pivot) {
+    std::int32_t r = lo;
+    if (!std::isnan(pivot)) {  // then at most one operand is NaN: any placement gives it
+      V p;
+      broadcast(p, pivot);
+      const BitsOf<V> sign = BitsOf<V>{} + kSignBit;
+      for (; r + kLanes<V> <= hi; r += kLanes<V>) {
+        V v;
+        load(v, x + r);
+        const V q = v / p;
+        store(x + r, reinterpret_cast<V>(reinterpret_cast<BitsOf<V>>(q) ^ sign));
+      }
+    }
+    for (; r < hi; ++r) x[r] = negated(ordered_quotient(x[r], pivot));
+  }
+};
+
+// (f) on contiguous columns: y(r) = y(r) + l(r) * t for r = lo..hi-1, every row,
+// as written. A result that is not NaN had no NaN operand and is the same in any
+// operand placement; a vector with a NaN result is recomputed in order.
+template <typename V>
+struct ColumnUpdate {
+  [[gnu::always_inline]] static void run(double* y, const double* l, double t, std::int32_t lo, std::int32_t hi) {
+    constexpr std::int32_t L = kLanes<V>;
+    V tv;
+    broadcast(tv, t);
+    auto update = [&](std::int32_t r, std::int32_t count) {  // count vectors from row r
+      V v[2];
+      BitsOf<V> nan = {};
+      for (std::int32_t w = 0; w < count; ++w) {
+        V yv, lv;
+        load(yv, y + r + w * L);
+        load(lv, l + r + w * L);
+        v[w] = yv + lv * tv;
+        nan |= reinterpret_cast<BitsOf<V>>(v[w] != v[w]);
+      }
+      if (or_of_lanes<V>(nan) == 0) {
+        for (std::int32_t w = 0; w < count; ++w) store(y + r + w * L, v[w]);
+      } else {
+        for (std::int32_t e = r; e < r + count * L; ++e) y[e] = ordered_multiply_add(y[e], l[e], t);
+      }
+    };
+    std::int32_t r = lo;
+    for (; r + 2 * L <= hi; r += 2 * L) update(r, 2);
+    for (; r + L <= hi; r += L) update(r, 1);
+    for (; r < hi; ++r) y[r] = ordered_multiply_add(y[r], l[r], t);
+  }
+};
+
+// The vector kernels of the solver, in the widest vectors the processor offers.
+using UpdateFastKernel = void (*)(double*, std::int32_t, std::int32_t, const double*, const double* const*,
+                                  const std::uint8_t*);
+struct Kernels {
+  UpdateFastKernel update[kPanel + 1];  // by the number of live steps; [0] is unused
+  bool (*keeps_bits_under_zero_sum)(const double*, std::int32_t, std::int32_t);
+  bool (*scan_pivot_row)(const double*, std::int32_t, std::int32_t, std::uint8_t*);
+  std::int32_t (*pivot_in_column)(const double*, std::int32_t, std::int32_t);
+  void (*negated_quotients)(double*, std::int32_t, std::int32_t, double);
+  void (*column_update)(double*, const double*, double, std::int32_t, std::int32_t);
+};
+
+// Kernel K in vectors of two, four or eight lanes, compiled for the instruction
+// set that has them.
+struct TwoLanes {
+  template <template <typename> class K, typename... A>
+  static auto run(A... a) {
+    return K<Vec2>::run(a...);
+  }
+};
 #ifdef EIS_SOLVER_WIDE_VECTORS
-using Vec4 = double __attribute__((vector_size(32)));
-using Vec8 = double __attribute__((vector_size(64)));
-
-template <int S>
-[[gnu::target("avx2")]] void update_fast_avx2(double* c, std::int32_t lo, std::int32_t hi, const double* l,
-                                              const double* const* t, const std::uint8_t* live) {
-  const StepOperands<Vec4, S> op(l, t);
-  update_rest(c, update_chunks<Vec4, S>(c, lo, hi, op.tr, op.lv, live), hi, op);
-}
-
-template <int S>
-[[gnu::target("avx512f")]] void update_fast_avx512(double* c, std::int32_t lo, std::int32_t hi, const double* l,
-                                                  const double* const* t, const std::uint8_t* live) {
-  const StepOperands<Vec8, S> op(l, t);
-  update_rest(c, update_chunks<Vec8, S>(c, lo, hi, op.tr, op.lv, live), hi, op);
-}
-
-template <int... S>
-FastKernels avx2_kernels(std::integer_sequence<int, S...>) {
-  return {{nullptr, &update_fast_avx2<S + 1>...}};
-}
-
-template <int... S>
-FastKernels avx512_kernels(std::integer_sequence<int, S...>) {
-  return {{nullptr, &update_fast_avx512<S + 1>...}};
-}
+struct FourLanes {
+  template <template <typename> class K, typename... A>
+  [[gnu::target("avx2")]] static auto run(A... a) {
+    return K<Vec4>::run(a...);
+  }
+};
+struct EightLanes {
+  template <template <typename> class K, typename... A>
+  [[gnu::target("avx512f")]] static auto run(A... a) {
+    return K<Vec8>::run(a...);
+  }
+};
 #endif
 
-const FastKernels& fast_kernels() {
-  static const FastKernels kernels = [] {
+template <typename Lanes, int... S>
+Kernels kernels_in(std::integer_sequence<int, S...>) {
+  using std::int32_t;
+  return {{nullptr, &Lanes::template run<UpdateFast<S + 1>::template In, double*, int32_t, int32_t, const double*,
+                                         const double* const*, const std::uint8_t*>...},
+          &Lanes::template run<KeepsBitsUnderZeroSum, const double*, int32_t, int32_t>,
+          &Lanes::template run<ScanPivotRow, const double*, int32_t, int32_t, std::uint8_t*>,
+          &Lanes::template run<PivotInColumn, const double*, int32_t, int32_t>,
+          &Lanes::template run<NegatedQuotients, double*, int32_t, int32_t, double>,
+          &Lanes::template run<ColumnUpdate, double*, const double*, double, int32_t, int32_t>};
+}
+
+const Kernels& kernels() {
+  static const Kernels chosen = [] {
     const auto steps = std::make_integer_sequence<int, kPanel>{};
 #ifdef EIS_SOLVER_WIDE_VECTORS
 #ifndef EIS_SOLVER_AT_MOST_FOUR_LANES
-    if (__builtin_cpu_supports("avx512f")) return avx512_kernels(steps);
+    if (__builtin_cpu_supports("avx512f")) return kernels_in<EightLanes>(steps);
 #endif
-    if (__builtin_cpu_supports("avx2")) return avx2_kernels(steps);
+    if (__builtin_cpu_supports("avx2")) return kernels_in<FourLanes>(steps);
 #endif
-    return sse2_kernels(steps);
+    return kernels_in<TwoLanes>(steps);
   }();
-  return kernels;
+  return chosen;
 }
 
 // The written form: c(j) = c(j) + l(s) * t(s)(j) only where t(s)(j) is not zero,
@@ -380,6 +555,11 @@ template <typename Count>
                                                  const double* const* t, Count count, bool fast_allowed,
                                                  const std::uint8_t* live) {
   if (fast_allowed) {
+    // Most rows of a sparse matrix have no nonzero multiplier in a panel: then
+    // every product is a zero, which leaves every entry of a clean row as it is.
+    std::uint64_t nonzero = 0;
+    for (std::int32_t s = 0; s < count; ++s) nonzero |= bits_of(l[s]) << 1;
+    if (nonzero == 0) return;
     double live_l[kPanel];
     const double* live_t[kPanel];
     int n_live = 0;
@@ -391,7 +571,7 @@ template <typename Count>
       n_live += l[s] != 0.0;
     }
     if (finite) {
-      if (n_live > 0) fast_kernels().update[n_live](c, lo, hi, live_l, live_t, live);
+      if (n_live > 0) kernels().update[n_live](c, lo, hi, live_l, live_t, live);
       return;
     }
   }
@@ -411,9 +591,8 @@ void update_row(double* c, std::int32_t lo, std::int32_t hi, const double* l, co
 // The solver's fixed workspace, on the stack of each call.
 struct Workspace {
   std::uint8_t unclean[kTrackedRows];  // row may hold -0.0 or a signalling NaN
-  // Chunks of columns in which the pivot rows of the panel being applied are
-  // nonzero: [0] for any of them, [1 + s] for that of its step s.
-  std::uint8_t live_chunks[kPanel + 1][kTrackedRows / kChunk + 1];
+  // Chunks of columns in which a pivot row of the panel being applied is nonzero.
+  std::uint8_t live_chunks[kTrackedRows / kChunk + 1];
   double panel[kPanel * kPanelRows];                      // a panel's own columns, column-major
   double rhs[kPanelRows];                                 // b during the forward substitution
   bool clean(std::int32_t i) const { return i < kTrackedRows && unclean[i] == 0; }
@@ -424,6 +603,7 @@ struct Workspace {
 void update_trailing(std::int32_t n, double* const* a, const std::int32_t* pivots, Workspace& flags,
                      std::int32_t k0, std::int32_t ke, std::int32_t jt) {
   if (ke == k0 || jt == n) return;
+  const std::int32_t steps = ke - k0;
 
   // Rows moved by an interchange of these steps, in increasing order.
   std::int32_t moved[2 * kPanel];
@@ -438,125 +618,70 @@ void update_trailing(std::int32_t n, double* const* a, const std::int32_t* pivot
       ++n_moved;
     }
   }
-
-  // The chunks of columns jt..n-1 in which pivot row k has a nonzero entry, once
-  // that row is final.
-  const std::int32_t chunks = (n - jt + kChunk - 1) / kChunk;
-  const bool chunk_flags = n <= kTrackedRows;
-  auto find_live_chunks = [&](std::int32_t k, std::uint8_t* live) {
-    for (std::int32_t j = jt, q = 0; q < chunks; j += kChunk, ++q) {
-      // nonzero unless every entry is +0.0 or -0.0
-      live[q] = (or_of_bits(a[k], j, std::min(n, j + kChunk)) << 1) != 0;
-    }
+  auto slot_of = [&](std::int32_t r) {
+    std::int32_t q = 0;
+    while (moved[q] != r) ++q;
+    return q;
   };
 
-  // 1. The moved rows follow the steps one by one, each step in the chunks where
-  // its pivot row is nonzero.
-  bool pivot_rows_finite = true;
+  // 1. The interchanges carry the values of the moved rows (right of the panel)
+  // from row to row; a value takes the update of step k with the multiplier of
+  // the row in which it lies at step k. Following the interchanges gives, for
+  // the values that end in each moved row, the multipliers of all the steps it
+  // receives, in step order. A value that lies in row k at step k is that step's
+  // pivot row and stays there; so the value that ends in row k of the panel
+  // receives steps k0..k-1, and a value that ends below the panel all of them.
+  std::int32_t value_in[2 * kPanel];  // value_in[q]: the value now in row moved[q]
+  for (std::int32_t q = 0; q < n_moved; ++q) value_in[q] = q;
+  double gathered[2 * kPanel][kPanel];  // by value, by step
   for (std::int32_t k = k0; k < ke; ++k) {
     const std::int32_t m = pivots[k] - 1;
-    if (m != k) std::swap_ranges(a[m] + jt, a[m] + n, a[k] + jt);
-    const bool finite = all_finite(a[k], jt, n);
-    pivot_rows_finite = pivot_rows_finite && finite;
-    std::uint8_t* step_live = nullptr;
-    if (chunk_flags) {
-      step_live = flags.live_chunks[k - k0 + 1];
-      find_live_chunks(k, step_live);
+    if (m != k) {
+      std::swap(value_in[slot_of(k)], value_in[slot_of(m)]);
+      std::swap_ranges(a[m] + jt, a[m] + n, a[k] + jt);
     }
-    const double* t = a[k];
     for (std::int32_t q = 0; q < n_moved; ++q) {
-      const std::int32_t i = moved[q];
-      if (i > k) update_row(a[i], jt, n, &a[i][k], &t, 1, finite && flags.clean(i), step_live);
+      if (moved[q] > k) gathered[value_in[q]][k - k0] = a[moved[q]][k];
     }
   }
 
-  // 2. Every other row below the steps takes all their updates at once, in the
-  // chunks of columns where a pivot row has a nonzero entry.
-  const double* t[kPanel];
-  for (std::int32_t k = k0; k < ke; ++k) t[k - k0] = a[k];
-  const std::uint8_t* live = nullptr;
-  if (chunk_flags) {
-    for (std::int32_t q = 0; q < chunks; ++q) {
-      std::uint8_t any = 0;
-      for (std::int32_t s = 1; s <= ke - k0; ++s) any |= flags.live_chunks[s][q];
-      flags.live_chunks[0][q] = any;
-    }
-    live = flags.live_chunks[0];
+  // 2. The rows of the panel's steps, in step order: row k takes steps k0..k-1
+  // at once, each element keeping its step order; it is then final, the pivot
+  // row t of step k. The chunks of columns in which some pivot row is nonzero
+  // are gathered as the pivot rows become final; a chunk is live for a row when
+  // any pivot row applied to it may be nonzero there.
+  const std::int32_t chunks = (n - jt + kChunk - 1) / kChunk;
+  std::uint8_t* live = nullptr;
+  if (n <= kTrackedRows) {
+    live = flags.live_chunks;
+    std::fill(live, live + chunks, std::uint8_t{0});
   }
+  const double* t[kPanel];
+  bool pivot_rows_finite = true;
+  for (std::int32_t k = k0; k < ke; ++k) {
+    if (k > k0) {
+      update_row(a[k], jt, n, gathered[value_in[slot_of(k)]], t, k - k0, pivot_rows_finite && flags.clean(k),
+                 live);
+    }
+    t[k - k0] = a[k];
+    pivot_rows_finite = kernels().scan_pivot_row(a[k], jt, n, live) && pivot_rows_finite;
+  }
+
+  // 3. The moved rows below the panel take all the steps at once, each with the
+  // multipliers of the rows its values passed through.
+  for (std::int32_t q = 0; q < n_moved; ++q) {
+    const std::int32_t i = moved[q];
+    if (i >= ke) update_row(a[i], jt, n, gathered[value_in[q]], t, steps, pivot_rows_finite && flags.clean(i), live);
+  }
+
+  // 4. Every other row below the steps is neither read nor moved by them: it
+  // takes all their updates at once with its own multipliers.
   std::int32_t q = 0;
   for (std::int32_t i = ke; i < n; ++i) {
     while (q < n_moved && moved[q] < i) ++q;
     if (q < n_moved && moved[q] == i) continue;
-    update_row(a[i], jt, n, &a[i][k0], t, ke - k0, pivot_rows_finite && flags.clean(i), live);
+    update_row(a[i], jt, n, &a[i][k0], t, steps, pivot_rows_finite && flags.clean(i), live);
   }
-}
-
-// (a) on a contiguous column x: the first r >= c of strictly largest |x(r)|,
-// scanning r = c+1..rows-1 from c. A NaN never replaces the choice and a NaN
-// choice is never replaced, so the result is c when x(c) is NaN, and otherwise
-// the first row where the largest magnitude among the numbers is reached, if it
-// exceeds |x(c)|, or c.
-std::int32_t pivot_in_column(const double* x, std::int32_t c, std::int32_t rows) {
-  const double first = std::fabs(x[c]);
-  if (std::isnan(first)) return c;
-  // Four running maxima, so that their comparisons overlap; the largest of the
-  // four is the largest of all.
-  Vec2 acc[4] = {{first, first}, {first, first}, {first, first}, {first, first}};
-  const std::uint64_t m = ~(std::uint64_t{1} << 63);
-  const Bits2 magnitude = {m, m};
-  std::int32_t r = c + 1;
-  for (; r + 8 <= rows; r += 8) {
-    for (int w = 0; w < 4; ++w) {
-      const Vec2 v = std::bit_cast<Vec2>(std::bit_cast<Bits2>(load(x + r + 2 * w)) & magnitude);
-      acc[w] = v > acc[w] ? v : acc[w];  // false for a NaN lane: it never takes over
-    }
-  }
-  double largest = first;
-  for (int w = 0; w < 4; ++w) {
-    for (int e = 0; e < 2; ++e) largest = acc[w][e] > largest ? acc[w][e] : largest;
-  }
-  for (; r < rows; ++r) {
-    const double v = std::fabs(x[r]);
-    if (v > largest) largest = v;
-  }
-  if (!(largest > first)) return c;
-  r = c + 1;
-  while (std::fabs(x[r]) != largest) ++r;
-  return r;
-}
-
-// (e) on a contiguous column: x(r) = -(x(r) / pivot) for r = lo..hi-1.
-void negated_quotients(double* x, std::int32_t lo, std::int32_t hi, double pivot) {
-  std::int32_t r = lo;
-  if (!std::isnan(pivot)) {  // then at most one operand is NaN: any placement gives it
-    const Vec2 p = {pivot, pivot};
-    const Bits2 sign = {std::uint64_t{1} << 63, std::uint64_t{1} << 63};
-    for (; r + 2 <= hi; r += 2) store(x + r, std::bit_cast<Vec2>(std::bit_cast<Bits2>(load(x + r) / p) ^ sign));
-  }
-  for (; r < hi; ++r) x[r] = negated(ordered_quotient(x[r], pivot));
-}
-
-// (f) on contiguous columns: y(r) = y(r) + l(r) * t for r = lo..hi-1, every row,
-// as written. A result that is not NaN had no NaN operand and is the same in any
-// operand placement; a group of rows with a NaN result is recomputed in order.
-void column_update(double* y, const double* l, double t, std::int32_t lo, std::int32_t hi) {
-  constexpr std::int32_t kGroup = 8;
-  const Vec2 tv = {t, t};
-  std::int32_t r = lo;
-  for (; r + kGroup <= hi; r += kGroup) {
-    Vec2 v[kGroup / 2];
-    Bits2 nan = {0, 0};
-    for (int w = 0; w < kGroup / 2; ++w) {
-      v[w] = load(y + r + 2 * w) + load(l + r + 2 * w) * tv;
-      nan |= std::bit_cast<Bits2>(v[w] != v[w]);
-    }
-    if ((nan[0] | nan[1]) == 0) {
-      for (int w = 0; w < kGroup / 2; ++w) store(y + r + 2 * w, v[w]);
-    } else {
-      for (std::int32_t e = r; e < r + kGroup; ++e) y[e] = ordered_multiply_add(y[e], l[e], t);
-    }
-  }
-  for (; r < hi; ++r) y[r] = ordered_multiply_add(y[r], l[r], t);
 }
 
 // (b) and (c) of step k with pivot row m: the pivot entry, the permutation sign,
@@ -610,26 +735,27 @@ std::int32_t eliminate_panel_copied(std::int32_t n, double* const* a, std::int32
                                     std::int32_t k0, std::int32_t ke, double* b) {
   const std::int32_t rows = n - k0;
   const std::int32_t width = ke - k0;
+  const Kernels& vectors = kernels();
   auto column = [&](std::int32_t c) { return ws.panel + c * kPanelRows; };
   transfer_panel(a, ws.panel, k0, rows, width, true);
   std::int32_t k = k0;
   for (std::int32_t c = 0; c < width; ++c, ++k) {
     double* x = column(c);
-    const std::int32_t m = pivot_in_column(x, c, rows);
+    const std::int32_t m = vectors.pivot_in_column(x, c, rows);
     record_pivot(pivots, ws, n, k, k0 + m);
     std::swap(x[m], x[c]);
     const double pivot = x[c];
     if (pivot == 0.0) break;
-    negated_quotients(x, c + 1, rows, pivot);
+    vectors.negated_quotients(x, c + 1, rows, pivot);
     if (b != nullptr) {  // forward substitution: the interchange, then every row, a zero b(k) included
       std::swap(b[k0 + m], b[k]);
-      column_update(b + k0, x, b[k], c + 1, rows);
+      vectors.column_update(b + k0, x, b[k], c + 1, rows);
     }
     for (std::int32_t d = c + 1; d < width; ++d) {
       double* y = column(d);
       std::swap(y[m], y[c]);
       const double t = y[c];
-      if (t != 0.0) column_update(y, x, t, c + 1, rows);
+      if (t != 0.0) vectors.column_update(y, x, t, c + 1, rows);
     }
   }
   transfer_panel(a, ws.panel, k0, rows, width, false);
@@ -703,8 +829,9 @@ bool try_solve_dense(std::int32_t n, double* const* a, std::int32_t* pivots, dou
   sign = 1;
 
   Workspace flags;
+  const Kernels& vectors = kernels();
   for (std::int32_t i = 0; i < std::min(n, kTrackedRows); ++i) {
-    flags.unclean[i] = keeps_bits_under_zero_sum(a[i], 0, n) ? 0 : 1;
+    flags.unclean[i] = vectors.keeps_bits_under_zero_sum(a[i], 0, n) ? 0 : 1;
   }
 
   // Orders that the panel copy holds take the forward substitution along with the
