@@ -278,7 +278,7 @@ struct StepOperands {
     for (int s = 0; s < S; ++s) {
       tr[s] = t[s];
       ls[s] = l[s];
-      lv[s] = l[s] - V{};  // x - (+0) is x: a broadcast, without lane-by-lane stores
+      broadcast(lv[s], l[s]);
     }
   }
   const double* tr[S];
@@ -287,18 +287,25 @@ struct StepOperands {
 };
 
 // The columns j..hi-1 left after the whole chunks, in vectors and then one by one.
+// The vector of columns j..j+L-1, formed from their values on entry.
+template <typename V, int S>
+[[gnu::always_inline]] inline void updated_vector(V& v, const double* c, std::int32_t j,
+                                                  const StepOperands<V, S>& op) {
+  load(v, c + j);
+  for (int s = 0; s < S; ++s) {
+    V ts;
+    load(ts, op.tr[s] + j);
+    v = v + op.lv[s] * ts;
+  }
+}
+
+// The columns j..hi-1 left after the whole chunks: in vectors, then one by one.
 template <typename V, int S>
 [[gnu::always_inline]] inline void update_rest(double* c, std::int32_t j, std::int32_t hi,
                                                const StepOperands<V, S>& op) {
-  constexpr std::int32_t kLanes = sizeof(V) / sizeof(double);
-  for (; j + kLanes <= hi; j += kLanes) {
+  for (; j + kLanes<V> <= hi; j += kLanes<V>) {
     V v;
-    load(v, c + j);
-    for (int s = 0; s < S; ++s) {
-      V ts;
-      load(ts, op.tr[s] + j);
-      v = v + op.lv[s] * ts;
-    }
+    updated_vector(v, c, j, op);
     store(c + j, v);
   }
   for (; j < hi; ++j) {
@@ -316,7 +323,25 @@ struct UpdateFast {
     [[gnu::always_inline]] static void run(double* c, std::int32_t lo, std::int32_t hi, const double* l,
                                            const double* const* t, const std::uint8_t* live) {
       const StepOperands<V, S> op(l, t);
-      update_rest(c, update_chunks<V, S>(c, lo, hi, op.tr, op.lv, live), hi, op);
+      constexpr std::int32_t L = kLanes<V>;
+      if (hi - lo < L) {
+        update_rest(c, lo, hi, op);
+        return;
+      }
+      // The last L columns are formed first, from their values on entry, and
+      // stored last: the columns they share with the vectors before them get
+      // the same values twice (each element's result depends only on its own
+      // value, its multipliers and its pivot-row entries), and no column is
+      // left for one-by-one updates.
+      V last;
+      updated_vector(last, c, hi - L, op);
+      std::int32_t j = update_chunks<V, S>(c, lo, hi, op.tr, op.lv, live);
+      for (; j + L <= hi; j += L) {
+        V v;
+        updated_vector(v, c, j, op);
+        store(c + j, v);
+      }
+      store(c + hi - L, last);
     }
   };
 };
