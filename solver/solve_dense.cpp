@@ -623,6 +623,17 @@ struct Workspace {
   bool clean(std::int32_t i) const { return i < kTrackedRows && unclean[i] == 0; }
 };
 
+// False when every one of the kPanel multipliers from l is +0.0 or -0.0.
+inline bool any_nonzero_multiplier(const double* l) {
+  Bits2 acc = {0, 0};
+  for (std::int32_t s = 0; s < kPanel; s += 2) {
+    Vec2 v;
+    load(v, l + s);
+    acc |= reinterpret_cast<Bits2>(v);
+  }
+  return ((acc[0] | acc[1]) << 1) != 0;
+}
+
 // Applies the interchanges and updates of steps k0..ke-1 to columns jt..n-1, which
 // have received those of all earlier steps.
 void update_trailing(std::int32_t n, double* const* a, const std::int32_t* pivots, Workspace& flags,
@@ -705,7 +716,11 @@ void update_trailing(std::int32_t n, double* const* a, const std::int32_t* pivot
   for (std::int32_t i = ke; i < n; ++i) {
     while (q < n_moved && moved[q] < i) ++q;
     if (q < n_moved && moved[q] == i) continue;
-    update_row(a[i], jt, n, &a[i][k0], t, steps, pivot_rows_finite && flags.clean(i), live);
+    const bool fast_allowed = pivot_rows_finite && flags.clean(i);
+    // The common row without a nonzero multiplier, recognised at once (see
+    // update_row_of).
+    if (fast_allowed && steps == kPanel && !any_nonzero_multiplier(&a[i][k0])) continue;
+    update_row(a[i], jt, n, &a[i][k0], t, steps, fast_allowed, live);
   }
 }
 
