@@ -232,6 +232,27 @@ template <typename V>
 
 constexpr std::uint64_t kSignBit = std::uint64_t{1} << 63;
 
+// The largest of the lanes of v, by halves; no lane may be NaN.
+template <typename V>
+[[gnu::always_inline]] inline double max_of_lanes(const V& v) {
+#ifdef EIS_SOLVER_WIDE_VECTORS
+  if constexpr (kLanes<V> == 8) {
+    const Vec4 lo = __builtin_shufflevector(v, v, 0, 1, 2, 3);
+    const Vec4 hi = __builtin_shufflevector(v, v, 4, 5, 6, 7);
+    const Vec4 h = lo > hi ? lo : hi;
+    return max_of_lanes<Vec4>(h);
+  } else if constexpr (kLanes<V> == 4) {
+    const Vec2 lo = __builtin_shufflevector(v, v, 0, 1);
+    const Vec2 hi = __builtin_shufflevector(v, v, 2, 3);
+    const Vec2 h = lo > hi ? lo : hi;
+    return max_of_lanes<Vec2>(h);
+  } else
+#endif
+  {
+    return v[0] > v[1] ? v[0] : v[1];
+  }
+}
+
 // Columns are updated in chunks of kChunk; a chunk in which every pivot-row entry
 // of the panel is zero receives no update at all and is skipped.
 constexpr std::int32_t kChunk = 16;
@@ -423,10 +444,8 @@ struct PivotInColumn {
         acc[w] = m > acc[w] ? m : acc[w];
       }
     }
-    double largest = first;
-    for (int w = 0; w < 2; ++w) {
-      for (std::int32_t e = 0; e < L; ++e) largest = acc[w][e] > largest ? acc[w][e] : largest;
-    }
+    const V both = acc[0] > acc[1] ? acc[0] : acc[1];
+    double largest = max_of_lanes<V>(both);
     for (; r < rows; ++r) {
       const double v = std::fabs(x[r]);
       if (v > largest) largest = v;
