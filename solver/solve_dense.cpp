@@ -84,23 +84,31 @@
 //   vector result that is NaN is recomputed with ordered operands. Panels taller
 //   than the copy are eliminated in place, as written. The columns to the right of
 //   the panel receive the panel's interchanges and updates afterwards:
-//     1. the rows that an interchange of the panel touches (the steps' own rows and
-//        their pivot rows, at most 2 kPanel of them) follow the steps one by one:
-//        interchange, then the update of those rows below the step. This yields the
-//        panel's rows of U, the pivot-row entries t(s)(j) of every step s;
-//     2. every other row below the panel is neither read nor moved by the panel, so
-//        it receives all the panel's updates at once, element by element, each
-//        element keeping its s = 1..kPanel order:
+//     1. the interchanges of the panel, in order, move the values of the rows they
+//        touch (the steps' own rows and their pivot rows, at most 2 kPanel). A value
+//        receives the update of step k with the multiplier of the row it lies in at
+//        step k; following the interchanges gathers, for the values that end in each
+//        of those rows, the multipliers of every step they receive, in step order.
+//        A value that lies in row k at step k is that step's pivot row and stays
+//        there, so the values that end in row k of the panel receive steps k0..k-1
+//        and those that end below it all of the panel's steps;
+//     2. the panel's own rows, in step order, then each receive their steps at
+//        once (below), after which row k is final: the pivot-row entries t(k)(j);
+//     3. every other row below the panel, moved or not, receives all the panel's
+//        updates at once, element by element, each element keeping its
+//        s = 1..kPanel order:
 //            c(j) = (..(c(j) + l(1) * t(1)(j)) + ..) + l(kPanel) * t(kPanel)(j),
-//        skipping zero t(s)(j), with l(s) the row's multipliers of the panel.
+//        skipping zero t(s)(j), with l(s) the row's multipliers of the panel (the
+//        gathered ones for a moved row).
 //   Each element is then loaded and stored once per panel instead of once per step.
 //
-//   The fast form of update 2 also applies the zero t(s)(j) (which keeps the inner
-//   loop free of tests) and drops the steps whose multiplier is zero (which skips
-//   most of the work of a sparse matrix). Both add a product l * t that is a zero,
-//   and c + (+-0) = c except for c = -0.0 and for a signalling NaN c; the product
-//   is a zero only if l and t are finite. The fast form is therefore used for a row
-//   only when its multipliers and the panel's pivot rows are finite and the row's
+//   The fast form of these updates also applies the zero t(s)(j) (which keeps the
+//   inner loop free of tests) and drops the steps whose multiplier is zero (which
+//   skips most of the work of a sparse matrix, and the whole row when all its
+//   multipliers are zero). Both add a product l * t that is a zero, and
+//   c + (+-0) = c except for c = -0.0 and for a signalling NaN c; the product is a
+//   zero only if l and t are finite. The fast form is therefore used for a row
+//   only when its multipliers and the pivot rows applied are finite and the row's
 //   columns right of the step hold no -0.0 and no signalling NaN. No operation
 //   puts either there (a sum is -0.0 only when both its operands are, and every
 //   arithmetic result is a quiet NaN), so a flag per row, found once at the start
@@ -108,13 +116,15 @@
 //   NaN, no operation has two NaN operands, and the placement of the operands in
 //   the hardware instructions cannot matter. Every other row takes the careful
 //   form: the written skip of zero t and the ordered operations. Columns are taken
-//   in chunks, and a chunk in which every pivot row applied is zero (the one step's
-//   in update 1, all the panel's in update 2) is skipped, exactly as the written
-//   skip of zero t would leave it.
+//   in chunks, and a chunk in which every pivot row applied is zero is skipped, exactly as the written skip of zero t would leave it. The last
+//   vector of columns of a row is formed first, from the values on entry, and
+//   stored last, so that no column is left over for one-by-one updates: the
+//   columns it shares with the vectors before it receive the same values twice.
 //
-//   The fast form runs in vectors of two doubles, or of four or eight on
-//   processors that have them; each lane is rounded like a scalar double, so the
-//   width changes no bit.
+//   The vector kernels (the fast form, the pivot search, the multipliers, the
+//   column updates of the panel copy, and the scans for the flags) run in vectors
+//   of two doubles, or of four or eight on processors that have them; each lane is
+//   rounded like a scalar double, so the width changes no bit.
 //
 //   The forward substitution of step k reads only the multipliers of step k and
 //   the pivot rows of steps 1..k, so for orders that the panel copy holds it runs
@@ -126,8 +136,8 @@
 //
 //   Besides the arrays it is given, a call uses about 35 KB of stack: the panel
 //   copy (kPanelRows rows) and the copy of b, the row flags (tracked for the first
-//   kTrackedRows rows; later rows take the careful form) and the chunk flags of a
-//   panel.
+//   kTrackedRows rows; later rows take the careful form), the chunk flags and the
+//   gathered multipliers of a panel.
 
 #include "solver/solve_dense.hpp"
 
