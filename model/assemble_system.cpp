@@ -8,12 +8,16 @@ RunAssembly::RunAssembly(const Model& model, const ParameterSet& pars)
     : model_(&model), pars_(pars), run_(make_run_symbols(pars)) {
   // Any pass symbols serve here: the templates evaluated now do not read them.
   const PassSymbols no_pass{};
-  fixed_.resize(model.entries.size());
-  reads_frequency_.resize(model.entries.size());
+  writes_.reserve(model.entries.size());
   for (std::size_t i = 0; i < model.entries.size(); ++i) {
     const Entry& e = model.entries[i];
-    reads_frequency_[i] = template_depends_on_frequency(e.tmpl);
-    if (!reads_frequency_[i]) fixed_[i] = evaluate_template(e.tmpl, e.c.data(), pars_, run_, no_pass);
+    Write w{e.row, e.column, kFixedValue, 0.0};
+    if (template_depends_on_frequency(e.tmpl)) {
+      w.entry = static_cast<std::int32_t>(i);
+    } else {
+      w.value = evaluate_template(e.tmpl, e.c.data(), pars_, run_, no_pass);
+    }
+    writes_.push_back(w);
   }
 
   // The two sources, unscaled: (1 - t+)/F at the counter_end and the unit
@@ -29,11 +33,13 @@ void RunAssembly::operator()(double f, double* const* a, double* b) const {
   // order of evaluation around them.
   const PassSymbols pass = make_pass_symbols(pars_, f);
   const std::vector<Entry>& entries = model_->entries;
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    const Entry& e = entries[i];
-    a[e.row][e.column] = reads_frequency_[i]
-                             ? evaluate_template(e.tmpl, e.c.data(), pars_, run_, pass)
-                             : fixed_[i];
+  for (const Write& w : writes_) {
+    if (w.entry == kFixedValue) {
+      a[w.row][w.column] = w.value;
+    } else {
+      const Entry& e = entries[static_cast<std::size_t>(w.entry)];
+      a[w.row][w.column] = evaluate_template(e.tmpl, e.c.data(), pars_, run_, pass);
+    }
   }
   const int n = model_->n();
   b[counter_flux_source_row(n)] = counter_flux_source_;

@@ -1,5 +1,6 @@
 #pragma once
 // Assembly of the dense real system of one frequency pass.
+#include <cstdint>
 #include <vector>
 
 #include "model/coefficient_templates.hpp"
@@ -41,8 +42,17 @@ class RunAssembly {
   const Model* model_;
   ParameterSet pars_;
   RunSymbols run_;
-  std::vector<double> fixed_;        // per entry: its value, if it does not read f
-  std::vector<bool> reads_frequency_;  // per entry
+  // The writes of a pass, one per entry of the model in its order: the value
+  // itself when the entry's template does not read f, otherwise the entry to
+  // evaluate. Compact, so that a pass reads little besides its own values.
+  static constexpr std::int32_t kFixedValue = -1;
+  struct Write {
+    std::int32_t row;
+    std::int32_t column;
+    std::int32_t entry;  // kFixedValue, or the index of the entry in model.entries
+    double value;        // the value, when entry == kFixedValue
+  };
+  std::vector<Write> writes_;
   double counter_flux_source_ = 0;
   double collector_current_source_ = 0;
 };

@@ -84,23 +84,31 @@
 //   vector result that is NaN is recomputed with ordered operands. Panels taller
 //   than the copy are eliminated in place, as written. The columns to the right of
 //   the panel receive the panel's interchanges and updates afterwards:
-//     1. the rows that an interchange of the panel touches (the steps' own rows and
-//        their pivot rows, at most 2 kPanel of them) follow the steps one by one:
-//        interchange, then the update of those rows below the step. This yields the
-//        panel's rows of U, the pivot-row entries t(s)(j) of every step s;
-//     2. every other row below the panel is neither read nor moved by the panel, so
-//        it receives all the panel's updates at once, element by element, each
-//        element keeping its s = 1..kPanel order:
+//     1. the interchanges of the panel, in order, move the values of the rows they
+//        touch (the steps' own rows and their pivot rows, at most 2 kPanel). A value
+//        receives the update of step k with the multiplier of the row it lies in at
+//        step k; following the interchanges gathers, for the values that end in each
+//        of those rows, the multipliers of every step they receive, in step order.
+//        A value that lies in row k at step k is that step's pivot row and stays
+//        there, so the values that end in row k of the panel receive steps k0..k-1
+//        and those that end below it all of the panel's steps;
+//     2. the panel's own rows, in step order, then each receive their steps at
+//        once (below), after which row k is final: the pivot-row entries t(k)(j);
+//     3. every other row below the panel, moved or not, receives all the panel's
+//        updates at once, element by element, each element keeping its
+//        s = 1..kPanel order:
 //            c(j) = (..(c(j) + l(1) * t(1)(j)) + ..) + l(kPanel) * t(kPanel)(j),
-//        skipping zero t(s)(j), with l(s) the row's multipliers of the panel.
+//        skipping zero t(s)(j), with l(s) the row's multipliers of the panel (the
+//        gathered ones for a moved row).
 //   Each element is then loaded and stored once per panel instead of once per step.
 //
-//   The fast form of update 2 also applies the zero t(s)(j) (which keeps the inner
-//   loop free of tests) and drops the steps whose multiplier is zero (which skips
-//   most of the work of a sparse matrix). Both add a product l * t that is a zero,
-//   and c + (+-0) = c except for c = -0.0 and for a signalling NaN c; the product
-//   is a zero only if l and t are finite. The fast form is therefore used for a row
-//   only when its multipliers and the panel's pivot rows are finite and the row's
+//   The fast form of these updates also applies the zero t(s)(j) (which keeps the
+//   inner loop free of tests) and drops the steps whose multiplier is zero (which
+//   skips most of the work of a sparse matrix, and the whole row when all its
+//   multipliers are zero). Both add a product l * t that is a zero, and
+//   c + (+-0) = c except for c = -0.0 and for a signalling NaN c; the product is a
+//   zero only if l and t are finite. The fast form is therefore used for a row
+//   only when its multipliers and the pivot rows applied are finite and the row's
 //   columns right of the step hold no -0.0 and no signalling NaN. No operation
 //   puts either there (a sum is -0.0 only when both its operands are, and every
 //   arithmetic result is a quiet NaN), so a flag per row, found once at the start
@@ -108,13 +116,15 @@
 //   NaN, no operation has two NaN operands, and the placement of the operands in
 //   the hardware instructions cannot matter. Every other row takes the careful
 //   form: the written skip of zero t and the ordered operations. Columns are taken
-//   in chunks, and a chunk in which every pivot row applied is zero (the one step's
-//   in update 1, all the panel's in update 2) is skipped, exactly as the written
-//   skip of zero t would leave it.
+//   in chunks, and a chunk in which every pivot row applied is zero is skipped, exactly as the written skip of zero t would leave it. The last
+//   vector of columns of a row is formed first, from the values on entry, and
+//   stored last, so that no column is left over for one-by-one updates: the
+//   columns it shares with the vectors before it receive the same values twice.
 //
-//   The fast form runs in vectors of two doubles, or of four or eight on
-//   processors that have them; each lane is rounded like a scalar double, so the
-//   width changes no bit.
+//   The vector kernels (the fast form, the pivot search, the multipliers, the
+//   column updates of the panel copy, and the scans for the flags) run in vectors
+//   of two doubles, or of four or eight on processors that have them; each lane is
+//   rounded like a scalar double, so the width changes no bit.
 //
 //   The forward substitution of step k reads only the multipliers of step k and
 //   the pivot rows of steps 1..k, so for orders that the panel copy holds it runs
@@ -126,8 +136,8 @@
 //
 //   Besides the arrays it is given, a call uses about 35 KB of stack: the panel
 //   copy (kPanelRows rows) and the copy of b, the row flags (tracked for the first
-//   kTrackedRows rows; later rows take the careful form) and the chunk flags of a
-//   panel.
+//   kTrackedRows rows; later rows take the careful form), the chunk flags and the
+//   gathered multipliers of a panel.
 
 #include "solver/solve_dense.hpp"
 
@@ -232,6 +242,27 @@ template <typename V>
 
 constexpr std::uint64_t kSignBit = std::uint64_t{1} << 63;
 
+// The largest of the lanes of v, by halves; no lane may be NaN.
+template <typename V>
+[[gnu::always_inline]] inline double max_of_lanes(const V& v) {
+#ifdef EIS_SOLVER_WIDE_VECTORS
+  if constexpr (kLanes<V> == 8) {
+    const Vec4 lo = __builtin_shufflevector(v, v, 0, 1, 2, 3);
+    const Vec4 hi = __builtin_shufflevector(v, v, 4, 5, 6, 7);
+    const Vec4 h = lo > hi ? lo : hi;
+    return max_of_lanes<Vec4>(h);
+  } else if constexpr (kLanes<V> == 4) {
+    const Vec2 lo = __builtin_shufflevector(v, v, 0, 1);
+    const Vec2 hi = __builtin_shufflevector(v, v, 2, 3);
+    const Vec2 h = lo > hi ? lo : hi;
+    return max_of_lanes<Vec2>(h);
+  } else
+#endif
+  {
+    return v[0] > v[1] ? v[0] : v[1];
+  }
+}
+
 // Columns are updated in chunks of kChunk; a chunk in which every pivot-row entry
 // of the panel is zero receives no update at all and is skipped.
 constexpr std::int32_t kChunk = 16;
@@ -278,7 +309,7 @@ struct StepOperands {
     for (int s = 0; s < S; ++s) {
       tr[s] = t[s];
       ls[s] = l[s];
-      lv[s] = l[s] - V{};  // x - (+0) is x: a broadcast, without lane-by-lane stores
+      broadcast(lv[s], l[s]);
     }
   }
   const double* tr[S];
@@ -287,18 +318,25 @@ struct StepOperands {
 };
 
 // The columns j..hi-1 left after the whole chunks, in vectors and then one by one.
+// The vector of columns j..j+L-1, formed from their values on entry.
+template <typename V, int S>
+[[gnu::always_inline]] inline void updated_vector(V& v, const double* c, std::int32_t j,
+                                                  const StepOperands<V, S>& op) {
+  load(v, c + j);
+  for (int s = 0; s < S; ++s) {
+    V ts;
+    load(ts, op.tr[s] + j);
+    v = v + op.lv[s] * ts;
+  }
+}
+
+// The columns j..hi-1 left after the whole chunks: in vectors, then one by one.
 template <typename V, int S>
 [[gnu::always_inline]] inline void update_rest(double* c, std::int32_t j, std::int32_t hi,
                                                const StepOperands<V, S>& op) {
-  constexpr std::int32_t kLanes = sizeof(V) / sizeof(double);
-  for (; j + kLanes <= hi; j += kLanes) {
+  for (; j + kLanes<V> <= hi; j += kLanes<V>) {
     V v;
-    load(v, c + j);
-    for (int s = 0; s < S; ++s) {
-      V ts;
-      load(ts, op.tr[s] + j);
-      v = v + op.lv[s] * ts;
-    }
+    updated_vector(v, c, j, op);
     store(c + j, v);
   }
   for (; j < hi; ++j) {
@@ -316,7 +354,25 @@ struct UpdateFast {
     [[gnu::always_inline]] static void run(double* c, std::int32_t lo, std::int32_t hi, const double* l,
                                            const double* const* t, const std::uint8_t* live) {
       const StepOperands<V, S> op(l, t);
-      update_rest(c, update_chunks<V, S>(c, lo, hi, op.tr, op.lv, live), hi, op);
+      constexpr std::int32_t L = kLanes<V>;
+      if (hi - lo < L) {
+        update_rest(c, lo, hi, op);
+        return;
+      }
+      // The last L columns are formed first, from their values on entry, and
+      // stored last: the columns they share with the vectors before them get
+      // the same values twice (each element's result depends only on its own
+      // value, its multipliers and its pivot-row entries), and no column is
+      // left for one-by-one updates.
+      V last;
+      updated_vector(last, c, hi - L, op);
+      std::int32_t j = update_chunks<V, S>(c, lo, hi, op.tr, op.lv, live);
+      for (; j + L <= hi; j += L) {
+        V v;
+        updated_vector(v, c, j, op);
+        store(c + j, v);
+      }
+      store(c + hi - L, last);
     }
   };
 };
@@ -398,10 +454,8 @@ struct PivotInColumn {
         acc[w] = m > acc[w] ? m : acc[w];
       }
     }
-    double largest = first;
-    for (int w = 0; w < 2; ++w) {
-      for (std::int32_t e = 0; e < L; ++e) largest = acc[w][e] > largest ? acc[w][e] : largest;
-    }
+    const V both = acc[0] > acc[1] ? acc[0] : acc[1];
+    double largest = max_of_lanes<V>(both);
     for (; r < rows; ++r) {
       const double v = std::fabs(x[r]);
       if (v > largest) largest = v;
@@ -598,6 +652,17 @@ struct Workspace {
   bool clean(std::int32_t i) const { return i < kTrackedRows && unclean[i] == 0; }
 };
 
+// False when every one of the kPanel multipliers from l is +0.0 or -0.0.
+inline bool any_nonzero_multiplier(const double* l) {
+  Bits2 acc = {0, 0};
+  for (std::int32_t s = 0; s < kPanel; s += 2) {
+    Vec2 v;
+    load(v, l + s);
+    acc |= reinterpret_cast<Bits2>(v);
+  }
+  return ((acc[0] | acc[1]) << 1) != 0;
+}
+
 // Applies the interchanges and updates of steps k0..ke-1 to columns jt..n-1, which
 // have received those of all earlier steps.
 void update_trailing(std::int32_t n, double* const* a, const std::int32_t* pivots, Workspace& flags,
@@ -680,7 +745,11 @@ void update_trailing(std::int32_t n, double* const* a, const std::int32_t* pivot
   for (std::int32_t i = ke; i < n; ++i) {
     while (q < n_moved && moved[q] < i) ++q;
     if (q < n_moved && moved[q] == i) continue;
-    update_row(a[i], jt, n, &a[i][k0], t, steps, pivot_rows_finite && flags.clean(i), live);
+    const bool fast_allowed = pivot_rows_finite && flags.clean(i);
+    // The common row without a nonzero multiplier, recognised at once (see
+    // update_row_of).
+    if (fast_allowed && steps == kPanel && !any_nonzero_multiplier(&a[i][k0])) continue;
+    update_row(a[i], jt, n, &a[i][k0], t, steps, fast_allowed, live);
   }
 }
 
