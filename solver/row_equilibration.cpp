@@ -75,6 +75,15 @@
 #include <limits>
 #include <stdexcept>
 
+// Both forms are compiled twice, for processors with AVX2 and for the rest,
+// and the loader picks one; the build with baseline vectors only keeps the
+// second, so that its tests run it.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(EIS_SOLVER_BASELINE_VECTORS)
+#define EIS_EQUILIBRATION_CLONES [[gnu::target_clones("avx2", "default")]]
+#else
+#define EIS_EQUILIBRATION_CLONES
+#endif
+
 namespace eis {
 namespace {
 
@@ -257,12 +266,12 @@ template <class Entries>
 
 }  // namespace
 
-[[gnu::target_clones("avx2", "default")]] void equilibrate_rows(std::int32_t n, double* const* a, double* rhs) {
+EIS_EQUILIBRATION_CLONES void equilibrate_rows(std::int32_t n, double* const* a, double* rhs) {
   for (std::int32_t i = 0; i < n; ++i) equilibrate_row(EveryColumn{a[i]}, n, rhs[i]);
 }
 
-[[gnu::target_clones("avx2", "default")]] void equilibrate_rows(std::int32_t n, double* const* a, double* rhs,
-                                                                const RowPattern& pattern) {
+EIS_EQUILIBRATION_CLONES void equilibrate_rows(std::int32_t n, double* const* a, double* rhs,
+                                               const RowPattern& pattern) {
   if (pattern.every_column()) {
     equilibrate_rows(n, a, rhs);
     return;
