@@ -11,6 +11,8 @@
 
 #include "literal_solve_dense.hpp"
 #include "model/parameter_set.hpp"
+#include "sweep/sweep_driver.hpp"
+#include "tests/model/dense_system.hpp"
 #include "model25/model25_build.hpp"
 #include "model27/model27_build.hpp"
 #include "solver/dense_system.hpp"
@@ -21,26 +23,10 @@ namespace {
 
 using Solver = bool (*)(std::int32_t, double* const*, std::int32_t*, double*);
 
-// The example operating point: a porous lithium-ion-type electrode against a
-// separator, SI units.
-eis::ParameterSet example_parameters() {
-  return eis::ParameterSet{{1.5, 7.5e-10, 0, 1e-14, 1.0, 0, 5e-6, 298.15, 1000, 0, -5e-5, 0, 0.1, 0,
-                            50e-6, 25e-6, 0, 10, 0.36, 0, 0.2, 0.5, 0.5, 0, 0.35, 0.45, 0, 1.0}};
-}
-
 const eis::ModelBuild& build_of(std::int64_t nodes) {
   static const eis::ModelBuild b27 = eis::model27_build();
   static const eis::ModelBuild b25 = eis::model25_build();
   return nodes == 27 ? b27 : b25;
-}
-
-// The system of one pass as the driver makes it: zero fill, assembly, row
-// equilibration over the positions the assembly writes.
-void make_pass(eis::DenseSystem& system, const eis::ModelBuild& build, const eis::PassAssembly& assembly,
-               double f) {
-  system.clear();
-  assembly(f, system.rows.data(), system.rhs.data());
-  eis::equilibrate_rows(system.order, system.rows.data(), system.rhs.data(), build.row_pattern);
 }
 
 // One solve of the equilibrated system of the example input at one frequency.
@@ -48,9 +34,9 @@ template <Solver Solve>
 void solve(benchmark::State& state) {
   const eis::ModelBuild& build = build_of(state.range(0));
   const double f = std::pow(10.0, static_cast<double>(state.range(1)));
-  const eis::PassAssembly assembly = build.prepare(example_parameters());
+  const eis::PassAssembly assembly = build.prepare(eis::testing::example_parameters());
   eis::DenseSystem original(build.order);
-  make_pass(original, build, assembly, f);
+  eis::make_pass_system(build, assembly, f, original);
   eis::DenseSystem work(build.order);
   for (auto _ : state) {
     state.PauseTiming();
@@ -81,7 +67,7 @@ void solve_cases(benchmark::internal::Benchmark* b) {
 template <bool kOverPattern>
 void equilibrate(benchmark::State& state) {
   const eis::ModelBuild& build = build_of(state.range(0));
-  const eis::PassAssembly assembly = build.prepare(example_parameters());
+  const eis::PassAssembly assembly = build.prepare(eis::testing::example_parameters());
   eis::DenseSystem original(build.order);
   assembly(100.0, original.rows.data(), original.rhs.data());
   eis::DenseSystem work(build.order);
@@ -118,9 +104,9 @@ void sweep(benchmark::State& state) {
   const std::vector<double> frequencies = sweep_frequencies();
   eis::DenseSystem system(build.order);
   for (auto _ : state) {
-    const eis::PassAssembly assembly = build.prepare(example_parameters());
+    const eis::PassAssembly assembly = build.prepare(eis::testing::example_parameters());
     for (const double f : frequencies) {
-      make_pass(system, build, assembly, f);
+      eis::make_pass_system(build, assembly, f, system);
       if (!Solve(build.order, system.rows.data(), system.pivots.data(), system.rhs.data())) {
         state.SkipWithError("singular system");
       }
@@ -134,12 +120,12 @@ void sweep(benchmark::State& state) {
 void literal_solves_alone(benchmark::State& state) {
   const eis::ModelBuild& build = build_of(state.range(0));
   const std::vector<double> frequencies = sweep_frequencies();
-  const eis::PassAssembly assembly = build.prepare(example_parameters());
+  const eis::PassAssembly assembly = build.prepare(eis::testing::example_parameters());
   eis::DenseSystem system(build.order);
   for (auto _ : state) {
     for (const double f : frequencies) {
       state.PauseTiming();
-      make_pass(system, build, assembly, f);
+      eis::make_pass_system(build, assembly, f, system);
       state.ResumeTiming();
       if (!eis::test::literal_try_solve_dense(build.order, system.rows.data(), system.pivots.data(),
                                               system.rhs.data())) {

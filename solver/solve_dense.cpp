@@ -604,6 +604,22 @@ void update_careful(double* c, std::int32_t lo, std::int32_t hi, const double* l
 // Applies to row c, over columns lo..hi-1, the updates of `count` consecutive
 // steps with multipliers l[0..count) and pivot rows t[0..count). `fast_allowed`
 // says that the row is clean and the pivot rows are finite over those columns.
+// False when every one of the `count` multipliers from l is +0.0 or -0.0; a
+// full panel's in vectors.
+template <typename Count>
+[[gnu::always_inline]] inline bool any_nonzero_multiplier(const double* l, Count count) {
+  std::int32_t s = 0;
+  Bits2 acc = {0, 0};
+  for (; s + 2 <= count; s += 2) {
+    Vec2 v;
+    load(v, l + s);
+    acc |= reinterpret_cast<Bits2>(v);
+  }
+  std::uint64_t r = acc[0] | acc[1];
+  for (; s < count; ++s) r |= bits_of(l[s]);
+  return (r << 1) != 0;
+}
+
 template <typename Count>
 [[gnu::always_inline]] inline void update_row_of(double* c, std::int32_t lo, std::int32_t hi, const double* l,
                                                  const double* const* t, Count count, bool fast_allowed,
@@ -611,9 +627,7 @@ template <typename Count>
   if (fast_allowed) {
     // Most rows of a sparse matrix have no nonzero multiplier in a panel: then
     // every product is a zero, which leaves every entry of a clean row as it is.
-    std::uint64_t nonzero = 0;
-    for (std::int32_t s = 0; s < count; ++s) nonzero |= bits_of(l[s]) << 1;
-    if (nonzero == 0) return;
+    if (!any_nonzero_multiplier(l, count)) return;
     double live_l[kPanel];
     const double* live_t[kPanel];
     int n_live = 0;
@@ -633,7 +647,7 @@ template <typename Count>
 }
 
 // The count of a full panel as a loop of fixed length.
-void update_row(double* c, std::int32_t lo, std::int32_t hi, const double* l, const double* const* t,
+[[gnu::always_inline]] inline void update_row(double* c, std::int32_t lo, std::int32_t hi, const double* l, const double* const* t,
                 std::int32_t count, bool fast_allowed, const std::uint8_t* live) {
   if (count == kPanel) {
     update_row_of(c, lo, hi, l, t, std::integral_constant<std::int32_t, kPanel>{}, fast_allowed, live);
@@ -651,17 +665,6 @@ struct Workspace {
   double rhs[kPanelRows];                                 // b during the forward substitution
   bool clean(std::int32_t i) const { return i < kTrackedRows && unclean[i] == 0; }
 };
-
-// False when every one of the kPanel multipliers from l is +0.0 or -0.0.
-inline bool any_nonzero_multiplier(const double* l) {
-  Bits2 acc = {0, 0};
-  for (std::int32_t s = 0; s < kPanel; s += 2) {
-    Vec2 v;
-    load(v, l + s);
-    acc |= reinterpret_cast<Bits2>(v);
-  }
-  return ((acc[0] | acc[1]) << 1) != 0;
-}
 
 // Applies the interchanges and updates of steps k0..ke-1 to columns jt..n-1, which
 // have received those of all earlier steps.
@@ -745,11 +748,7 @@ void update_trailing(std::int32_t n, double* const* a, const std::int32_t* pivot
   for (std::int32_t i = ke; i < n; ++i) {
     while (q < n_moved && moved[q] < i) ++q;
     if (q < n_moved && moved[q] == i) continue;
-    const bool fast_allowed = pivot_rows_finite && flags.clean(i);
-    // The common row without a nonzero multiplier, recognised at once (see
-    // update_row_of).
-    if (fast_allowed && steps == kPanel && !any_nonzero_multiplier(&a[i][k0])) continue;
-    update_row(a[i], jt, n, &a[i][k0], t, steps, fast_allowed, live);
+    update_row(a[i], jt, n, &a[i][k0], t, steps, pivot_rows_finite && flags.clean(i), live);
   }
 }
 

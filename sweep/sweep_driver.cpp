@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <vector>
 
-#include "solver/dense_system.hpp"
 #include "solver/row_equilibration.hpp"
 #include "solver/solve_dense.hpp"
 #include "sweep/output_file.hpp"
@@ -31,6 +30,12 @@ int failure_end(const std::string& message) {
 
 }  // namespace
 
+void make_pass_system(const ModelBuild& build, const PassAssembly& assembly, double f, DenseSystem& system) {
+  system.clear();
+  assembly(f, system.rows.data(), system.rhs.data());
+  equilibrate_rows(system.order, system.rows.data(), system.rhs.data(), build.row_pattern);
+}
+
 int run_sweep(const ModelBuild& build) {
   ParameterSet pars;
   const NumberFileRead pars_read = read_number_file("pars.txt", pars.pars.data(), kParameterSlots);
@@ -52,10 +57,7 @@ int run_sweep(const ModelBuild& build) {
 
   Spectrum spectrum;
   for (std::int32_t i = 0; i < count; ++i) {
-    system.clear();
-
-    assemble(frequencies[i], system.rows.data(), system.rhs.data());
-    equilibrate_rows(n, system.rows.data(), system.rhs.data(), build.row_pattern);
+    make_pass_system(build, assemble, frequencies[i], system);
     solve_dense(n, system.rows.data(), system.pivots.data(), system.rhs.data());  // returns only when not singular
 
     // The scale value times the output unknown first, then times 1e-4.

@@ -1,4 +1,5 @@
 #pragma once
+#include "solver/dense_system.hpp"
 #include "sweep/model_build.hpp"
 
 namespace eis {
@@ -7,6 +8,11 @@ namespace eis {
 inline constexpr int kExitNormal = 0;    // spectrum written, or a missing input file reported
 inline constexpr int kExitSingular = 1;  // set by solve_dense on a singular matrix
 inline constexpr int kExitFailure = 2;   // unreadable input, or the output file not written
+
+// Makes `system` (of order build.order) the system of the pass at frequency f:
+// zero fill, `assembly` at f (the result of build.prepare), and the exact
+// power-of-two row equilibration over the positions the assembly writes.
+void make_pass_system(const ModelBuild& build, const PassAssembly& assembly, double f, DenseSystem& system);
 
 // Runs one program on the model build `build`:
 //   1. reads "pars.txt" (28 numbers at most) into a zero-filled ParameterSet,
