@@ -18,6 +18,12 @@
 #include <cmath>
 #include <cstdint>
 
+// Fast-math lets the compiler reassociate, drop NaN and infinity cases and use
+// approximate operations: none of the bit-for-bit promises above would hold.
+#if defined(__FAST_MATH__)
+#error "this code must not be compiled with -ffast-math"
+#endif
+
 namespace eis {
 
 // x + y, with x's NaN (quieted) when both are NaN.
