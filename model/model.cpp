@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string>
 
 #include "model/layout.hpp"
 #include "model/row_families.hpp"
@@ -42,10 +43,21 @@ double weight_of(const DiffMatrices& d, int n, Weight w, int own, int k) {
   return 1.0;
 }
 
+bool uses_own_node(const Term& term) {
+  return term.nodes == Nodes::own || term.nodes == Nodes::all_but_own || term.weight == Weight::d2_own_row;
+}
+
 // Appends the positions of one term of a row whose own node is `own`.
 void expand_term(const ModelTables& tables, const std::vector<double>& scale, int row,
                  int own, const Term& term, std::vector<Entry>& out) {
   const int n = tables.n;
+  if (uses_own_node(term) && (own < 0 || own >= n)) {
+    // Unchecked, kNoOwnNode would quietly give a column of the block before,
+    // or every node of the block.
+    const std::string what = own == kNoOwnNode ? " has no own node" : "'s own node " + std::to_string(own) + " is no node";
+    throw std::logic_error("make_model: row " + std::to_string(row) + what +
+                           ", but a term of its rule uses the own node");
+  }
   auto add = [&](int k) {
     Entry e;
     e.row = row;
@@ -83,15 +95,15 @@ void expand_term(const ModelTables& tables, const std::vector<double>& scale, in
   }
 }
 
-void expand_row(const ModelTables& tables, const std::vector<double>& scale, int row, int own,
+}  // namespace
+
+void expand_row(const ModelTables& tables, const std::vector<double>& column_scale, int row, int own,
                 const RowRule& rule, std::vector<Entry>& out) {
   const auto row_begin = static_cast<std::ptrdiff_t>(out.size());
-  for (const Term& term : rule.terms) expand_term(tables, scale, row, own, term, out);
+  for (const Term& term : rule.terms) expand_term(tables, column_scale, row, own, term, out);
   std::stable_sort(out.begin() + row_begin, out.end(),
                    [](const Entry& a, const Entry& b) { return a.column < b.column; });
 }
-
-}  // namespace
 
 Model make_model(ModelTables tables, std::vector<double> column_scale) {
   const int n = tables.n;

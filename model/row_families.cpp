@@ -150,18 +150,18 @@ const RowRule& interior_row_rule(InteriorRow t) {
   };
 
   static const RowRule rules[kRowsPerInteriorNode] = {
-      {"electrode_conc_eq", false, electrode_conc_eq_re},
-      {"electrode_conc_eq", true, electrode_conc_eq_im},
-      {"solid_potential_eq", false, solid_potential_eq_re},
-      {"solid_potential_eq", true, solid_potential_eq_im},
-      {"electrode_potential_eq", false, electrode_potential_eq_re},
-      {"electrode_potential_eq", true, electrode_potential_eq_im},
-      {"separator_conc_eq", false, separator_conc_eq_re},
-      {"separator_conc_eq", true, separator_conc_eq_im},
-      {"separator_potential_eq", false, separator_potential_eq_re},
-      {"separator_potential_eq", true, separator_potential_eq_im},
-      {"particle_eq", false, particle_eq_re},
-      {"particle_eq", true, particle_eq_im},
+      {electrode_conc_eq_re},
+      {electrode_conc_eq_im},
+      {solid_potential_eq_re},
+      {solid_potential_eq_im},
+      {electrode_potential_eq_re},
+      {electrode_potential_eq_im},
+      {separator_conc_eq_re},
+      {separator_conc_eq_im},
+      {separator_potential_eq_re},
+      {separator_potential_eq_im},
+      {particle_eq_re},
+      {particle_eq_im},
   };
   return rules[static_cast<int>(t)];
 }
@@ -263,32 +263,32 @@ const RowRule& closing_row_rule(ClosingRow i) {
   const std::span<const Term> particle_im = interior_row_rule(particle_eq_im).terms;
 
   static const RowRule rules[kClosingRows] = {
-      {"counter_flux_bc", false, counter_flux_bc_re},
-      {"counter_flux_bc", true, counter_flux_bc_im},
-      {"counter_potential_bc", false, counter_potential_bc_re},
-      {"counter_potential_bc", true, counter_potential_bc_im},
-      {"interface_conc_flux", false, interface_conc_flux_re},
-      {"interface_conc_flux", true, interface_conc_flux_im},
-      {"interface_potential_flux", false, interface_potential_flux_re},
-      {"interface_potential_flux", true, interface_potential_flux_im},
-      {"solid_interface_bc", false, solid_interface_bc_re},
-      {"solid_interface_bc", true, solid_interface_bc_im},
-      {"interface_conc_value", false, interface_conc_value_re},
-      {"interface_conc_value", true, interface_conc_value_im},
-      {"interface_potential_value", false, interface_potential_value_re},
-      {"interface_potential_value", true, interface_potential_value_im},
-      {"collector_conc_bc", false, collector_conc_bc_re},
-      {"collector_conc_bc", true, collector_conc_bc_im},
-      {"collector_potential_bc", false, collector_potential_bc_re},
-      {"collector_potential_bc", true, collector_potential_bc_im},
-      {"collector_current_bc", false, collector_current_bc_re},
-      {"collector_current_bc", true, collector_current_bc_im},
-      {"particle_eq", false, particle_re},  // node 0
-      {"particle_eq", false, particle_re},  // node n-1
-      {"particle_eq", true, particle_im},   // node 0
-      {"particle_eq", true, particle_im},   // node n-1
-      {"output_rows", false, output_rows_re},
-      {"output_rows", true, output_rows_im},
+      {counter_flux_bc_re},
+      {counter_flux_bc_im},
+      {counter_potential_bc_re},
+      {counter_potential_bc_im},
+      {interface_conc_flux_re},
+      {interface_conc_flux_im},
+      {interface_potential_flux_re},
+      {interface_potential_flux_im},
+      {solid_interface_bc_re},
+      {solid_interface_bc_im},
+      {interface_conc_value_re},
+      {interface_conc_value_im},
+      {interface_potential_value_re},
+      {interface_potential_value_im},
+      {collector_conc_bc_re},
+      {collector_conc_bc_im},
+      {collector_potential_bc_re},
+      {collector_potential_bc_im},
+      {collector_current_bc_re},
+      {collector_current_bc_im},
+      {particle_re},  // node 0
+      {particle_re},  // node n-1
+      {particle_im},   // node 0
+      {particle_im},   // node n-1
+      {output_rows_re},
+      {output_rows_im},
   };
   return rules[static_cast<int>(i)];
 }
@@ -302,7 +302,7 @@ int closing_row_own_node(int n, ClosingRow i) {
     case particle_eq_im_last_node:
       return n - 1;
     default:
-      return -1;
+      return kNoOwnNode;
   }
 }
 

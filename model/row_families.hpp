@@ -15,7 +15,6 @@
 #include <array>
 #include <cstdint>
 #include <span>
-#include <string_view>
 
 #include "model/coefficient_templates.hpp"
 #include "model/layout.hpp"
@@ -49,8 +48,6 @@ struct Term {
 };
 
 struct RowRule {
-  std::string_view family;  // e.g. "electrode_conc_eq"
-  bool imaginary;           // the imaginary-part row of the pair
   std::span<const Term> terms;
 };
 
@@ -60,9 +57,13 @@ const RowRule& interior_row_rule(InteriorRow t);
 // The rule of closing row i.
 const RowRule& closing_row_rule(ClosingRow i);
 
+// The own node of a row that names its nodes directly: such a row has none, and
+// a term of its rule may not use Nodes::own, Nodes::all_but_own or
+// Weight::d2_own_row.
+inline constexpr int kNoOwnNode = -1;
+
 // The node that stands as the row's own node in a closing row: 0 or n-1 for
-// the end-node particle_eq rows, -1 for the other closing rows (they name
-// their nodes directly).
+// the end-node particle_eq rows, kNoOwnNode for the other closing rows.
 int closing_row_own_node(int n, ClosingRow i);
 
 }  // namespace eis

@@ -9,6 +9,7 @@
 #include <complex>
 #include <cstdio>
 #include <cstdlib>
+#include <iomanip>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -28,18 +29,24 @@ struct ProgramRun {
   std::vector<std::string> lines;  // the output file, split at its CR LF line ends
 };
 
+// The lines of an output file, split at its CR LF line ends.
+std::vector<std::string> output_lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t begin = 0;
+  for (std::size_t end; (end = text.find("\r\n", begin)) != std::string::npos; begin = end + 2) {
+    lines.push_back(text.substr(begin, end - begin));
+  }
+  EXPECT_EQ(begin, text.size()) << "the output file ends inside a line";
+  return lines;
+}
+
 // Runs the program in `dir` and reads its output file.
 ProgramRun run_program(const ScratchDir& dir, const std::string& program, const std::string& output_file) {
   const std::string command = "cd '" + dir.path().string() + "' && '" + program + "' </dev/null >/dev/null 2>&1";
   const int wait_status = std::system(command.c_str());
   ProgramRun r;
   r.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
-  const std::string text = read_file(dir / output_file).value_or("");
-  std::size_t begin = 0;
-  for (std::size_t end; (end = text.find("\r\n", begin)) != std::string::npos; begin = end + 2) {
-    r.lines.push_back(text.substr(begin, end - begin));
-  }
-  EXPECT_EQ(begin, text.size()) << "the output file ends inside a line";
+  r.lines = output_lines(read_file(dir / output_file).value_or(""));
   return r;
 }
 
@@ -169,6 +176,48 @@ TEST_F(ExampleSpectrum, LinesFollowTheOrderOfTheFrequencies) {
   EXPECT_EQ(r.status, 0);
   ASSERT_EQ(r.lines.size(), std::size(picks));
   for (std::size_t i = 0; i < std::size(picks); ++i) EXPECT_EQ(r.lines[i], runs_[1].lines[picks[i]]) << i;
+}
+
+// Both programs still write, part by part, the spectra recorded for the
+// example input. The tolerance allows for another platform's libm, which may
+// round pow, sqrt, sin, cos or tanh the other way. Measured on this input:
+// moving every result of those functions, or every evaluated coefficient and
+// the two sources, or both, by one ulp (all up, all down, or up, down and
+// unchanged in 12 pseudo-random patterns each) moved a written part by at most
+// 1.7e-9 of itself (the pair by at most 1.1e-9 of its modulus), in either
+// program at any frequency. Each part must stay within 2e-8 of its recorded
+// value, some ten times above that: a libm passes, while one coefficient
+// changed by a few parts in 1e8 moves the pair as much and fails.
+TEST_F(ExampleSpectrum, MatchesTheRecordedSpectrum) {
+  const double tolerance = 2e-8;  // relative to the recorded part
+  const char* const recorded_files[] = {"EIS_half.txt", "EIS2_half.txt"};
+  const char* const part_names[] = {"real part", "imaginary part"};
+  for (int p = 0; p < 2; ++p) {
+    SCOPED_TRACE(kProgramNames[p]);
+    const std::string path = std::string(EIS_RECORDED_DIR) + "/" + recorded_files[p];
+    const std::optional<std::string> text = read_file(path);
+    ASSERT_TRUE(text.has_value()) << "cannot read " << path;
+    std::vector<std::complex<double>> recorded;
+    for (const std::string& line : output_lines(*text)) {
+      const std::optional<std::complex<double>> z = parse_line(line);
+      ASSERT_TRUE(z.has_value()) << path << " line " << recorded.size() + 1 << ": " << line;
+      recorded.push_back(*z);
+    }
+    const std::vector<std::complex<double>> written = spectrum(p);
+    ASSERT_EQ(written.size(), recorded.size());
+    ASSERT_EQ(written.size(), frequencies_.size());
+    for (std::size_t i = 0; i < written.size(); ++i) {
+      const double want[] = {recorded[i].real(), recorded[i].imag()};
+      const double got[] = {written[i].real(), written[i].imag()};
+      for (int part = 0; part < 2; ++part) {
+        const double moved = std::fabs(got[part] - want[part]) / std::fabs(want[part]);
+        EXPECT_LE(moved, tolerance) << "line " << i + 1 << " (f = " << std::setprecision(7) << frequencies_[i]
+                                    << "), " << part_names[part] << ": written " << runs_[p].lines[i]
+                                    << ", recorded " << std::scientific << std::setprecision(15) << want[part]
+                                    << ", relative change " << std::setprecision(2) << moved;
+      }
+    }
+  }
 }
 
 }  // namespace
