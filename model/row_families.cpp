@@ -285,8 +285,8 @@ const RowRule& closing_row_rule(ClosingRow i) {
       {collector_current_bc_im},
       {particle_re},  // node 0
       {particle_re},  // node n-1
-      {particle_im},   // node 0
-      {particle_im},   // node n-1
+      {particle_im},  // node 0
+      {particle_im},  // node n-1
       {output_rows_re},
       {output_rows_im},
   };
