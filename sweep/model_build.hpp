@@ -5,10 +5,15 @@
 #include <functional>
 #include <string>
 
-#include "model/parameter_set.hpp"
 #include "solver/row_equilibration.hpp"
 
 namespace eis {
+
+// "pars.txt" holds at most 28 numbers. The driver reads them, in file order,
+// into zero-filled slots and hands the slots to the build as they are: what
+// each slot means is the model's business.
+inline constexpr int kParameterSlots = 28;
+using ParameterSlots = std::array<double, kParameterSlots>;
 
 // Writes the nonzero coefficients and right-hand-side entries of one pass, at
 // frequency `frequency`, into a zero-filled system of the build's order.
@@ -25,7 +30,7 @@ struct ModelBuild {
   // Called once per run, after the parameters are read: returns the assembly of
   // a pass for those parameters (work that depends on the parameters alone may
   // be done here, once).
-  std::function<PassAssembly(const ParameterSet&)> prepare;
+  std::function<PassAssembly(const ParameterSlots&)> prepare;
 };
 
 }  // namespace eis

@@ -37,8 +37,8 @@ void make_pass_system(const ModelBuild& build, const PassAssembly& assembly, dou
 }
 
 int run_sweep(const ModelBuild& build) {
-  ParameterSet pars;
-  const NumberFileRead pars_read = read_number_file("pars.txt", pars.pars.data(), kParameterSlots);
+  ParameterSlots pars{};
+  const NumberFileRead pars_read = read_number_file("pars.txt", pars.data(), kParameterSlots);
   if (pars_read.status == NumberFileStatus::cannot_open) return missing_file_end("pars.txt");
   if (pars_read.status != NumberFileStatus::complete) return failure_end(pars_read.message);
 

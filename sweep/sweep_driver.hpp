@@ -15,7 +15,7 @@ inline constexpr int kExitFailure = 2;   // unreadable input, or the output file
 void make_pass_system(const ModelBuild& build, const PassAssembly& assembly, double f, DenseSystem& system);
 
 // Runs one program on the model build `build`:
-//   1. reads "pars.txt" (28 numbers at most) into a zero-filled ParameterSet,
+//   1. reads "pars.txt" (28 numbers at most) into zero-filled ParameterSlots,
 //      then "freq.txt" (1000 numbers at most) into the frequency list;
 //   2. calls build.prepare once with the parameters;
 //   3. for every frequency f, in file order: a zero-filled system of order

@@ -50,7 +50,7 @@ TEST(ModelBuilds, HoldTheirRecordOfValues) {
 TEST(ModelBuilds, PassAssemblyIsTheSharedAssemblyOfTheirResolution) {
   const ParameterSet pars = testing::example_parameters();
   for (const BuildCase& c : kBuilds) {
-    const PassAssembly pass = c.make().prepare(pars);
+    const PassAssembly pass = c.make().prepare(pars.pars);
     testing::DenseSystem written(c.order);
     pass(31.6, written.rows.data(), written.rhs.data());
 
@@ -78,7 +78,7 @@ TEST(ModelBuilds, RowPatternListsThePositionsThePassAssemblyWrites) {
     ASSERT_EQ(pattern.row_start.back(), static_cast<std::int32_t>(pattern.columns.size()));
 
     testing::DenseSystem filled(c.order, sentinel);
-    build.prepare(testing::example_parameters())(31.6, filled.rows.data(), filled.rhs.data());
+    build.prepare(testing::example_parameters().pars)(31.6, filled.rows.data(), filled.rhs.data());
     for (std::int32_t i = 0; i < c.order; ++i) {
       std::vector<std::int32_t> written;
       for (std::int32_t j = 0; j < c.order; ++j) {
@@ -99,7 +99,7 @@ TEST(ModelBuilds, EquilibrationOverTheRowPatternGivesTheBitsOfEveryEntry) {
   for (const BuildCase& c : kBuilds) {
     const ModelBuild build = c.make();
     for (const ParameterSet& pars : operating_points) {
-      const PassAssembly pass = build.prepare(pars);
+      const PassAssembly pass = build.prepare(pars.pars);
       for (const double f : {0.0, 1e-3, 0.5, 31.6, 1e5}) {
         SCOPED_TRACE(::testing::Message() << c.output_file << ", f = " << f);
         testing::DenseSystem every_entry(c.order);

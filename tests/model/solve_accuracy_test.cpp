@@ -132,7 +132,7 @@ class WrittenPairAccuracy : public ::testing::TestWithParam<std::tuple<BuildCase
 TEST_P(WrittenPairAccuracy, HoldsTheReferenceToEightDigitsOnlyWithRowScaling) {
   const auto& [build_case, point] = GetParam();
   const ModelBuild build = build_case.make();
-  const PassAssembly pass = build.prepare(point.pars);
+  const PassAssembly pass = build.prepare(point.pars.pars);
   const std::size_t n = static_cast<std::size_t>(build.order);
 
   WorstError scaled;

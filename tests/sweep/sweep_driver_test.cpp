@@ -39,12 +39,12 @@ class SweepDriver : public ::testing::Test {
 
   // A build of order 2 whose passes are written by `assemble`.
   static ModelBuild tiny_build(PassAssembly assemble, int* prepare_calls = nullptr,
-                               ParameterSet* prepared_with = nullptr) {
+                               ParameterSlots* prepared_with = nullptr) {
     ModelBuild build;
     build.order = 2;
     build.scale_pair = kScalePair;
     build.output_file = "out.txt";
-    build.prepare = [=](const ParameterSet& pars) {
+    build.prepare = [=](const ParameterSlots& pars) {
       if (prepare_calls != nullptr) ++*prepare_calls;
       if (prepared_with != nullptr) *prepared_with = pars;
       return assemble;
@@ -71,7 +71,7 @@ TEST_F(SweepDriver, WritesOneLinePerFrequencyInFileOrder) {
   write_file("pars.txt", one_to_28());
   write_file("freq.txt", "3\n1.5\n6\n1.5\n");
   int prepare_calls = 0;
-  ParameterSet prepared_with;
+  ParameterSlots prepared_with{};
   const ModelBuild build = tiny_build(
       [](double f, double* const* rows, double* rhs) {
         rows[0][0] = 1.0;
@@ -84,7 +84,7 @@ TEST_F(SweepDriver, WritesOneLinePerFrequencyInFileOrder) {
   EXPECT_EQ(run_sweep(build), kExitNormal);
 
   EXPECT_EQ(prepare_calls, 1);
-  for (int k = 0; k < 28; ++k) EXPECT_EQ(prepared_with.pars[k], k + 1.0) << "slot " << k;
+  for (int k = 0; k < 28; ++k) EXPECT_EQ(prepared_with[k], k + 1.0) << "slot " << k;
   std::string expected;
   for (double f : {3.0, 1.5, 6.0, 1.5}) {
     const double x[2] = {f, 2.0 * f};
