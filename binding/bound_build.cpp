@@ -7,6 +7,7 @@
 #include "model/assemble_system.hpp"
 #include "model/column_scale.hpp"
 #include "model/layout.hpp"
+#include "model/output_rows.hpp"
 #include "model/parameter_set.hpp"
 
 namespace eis {
@@ -44,6 +45,9 @@ ModelBuild bind_model_build(int n, const std::array<double, 2>& scale_pair,
   build.prepare = [model](const ParameterSlots& slots) -> PassAssembly {
     return [model, assembly = RunAssembly(*model, ParameterSet{slots})](
                double f, double* const* rows, double* rhs) { assembly(f, rows, rhs); };
+  };
+  build.output_pair = [scale_pair](double x_out_re, double x_out_im) {
+    return output_pair(scale_pair, x_out_re, x_out_im);
   };
   return build;
 }

@@ -20,8 +20,7 @@ void make_pass_system(const ModelBuild& build, const PassAssembly& assembly, dou
 //   2. calls build.prepare once with the parameters;
 //   3. for every frequency f, in file order: a zero-filled system of order
 //      build.order, its assembly at f, the exact power-of-two row equilibration
-//      and solve_dense; then the real part (scale_pair[0] * x[N-2]) * 1e-4 and
-//      the imaginary part (scale_pair[1] * x[N-1]) * 1e-4;
+//      and solve_dense; then the written pair build.output_pair(x[N-2], x[N-1]);
 //   4. writes build.output_file, one line per frequency.
 // Returns the exit status of the program:
 //   kExitNormal   after the output file was written; also after a missing input

@@ -12,6 +12,7 @@
 #include "dense_system.hpp"
 #include "model/column_scale.hpp"
 #include "model/layout.hpp"
+#include "model/output_rows.hpp"
 #include "model25/model25_build.hpp"
 #include "model27/model27_build.hpp"
 #include "solver/row_equilibration.hpp"
@@ -41,6 +42,10 @@ TEST(ModelBuilds, HoldTheirRecordOfValues) {
     EXPECT_EQ(std::bit_cast<std::uint64_t>(build.scale_pair[0]), std::bit_cast<std::uint64_t>(c.scale_pair[0]));
     EXPECT_EQ(std::bit_cast<std::uint64_t>(build.scale_pair[1]), std::bit_cast<std::uint64_t>(c.scale_pair[1]));
     EXPECT_EQ(build.output_file, c.output_file);
+    // The written pair follows the build's own scale pair, part by part.
+    const std::array<double, 2> written = build.output_pair(0.75, -1.25);
+    const std::array<double, 2> expected = output_pair(c.scale_pair, 0.75, -1.25);
+    EXPECT_TRUE(same_bits(written[0], expected[0]) && same_bits(written[1], expected[1])) << c.output_file;
   }
 }
 
