@@ -4,10 +4,10 @@
 
 namespace eis {
 
-// Exit statuses of the programs.
-inline constexpr int kExitNormal = 0;    // spectrum written, or a missing input file reported
-inline constexpr int kExitSingular = 1;  // set by solve_dense on a singular matrix
-inline constexpr int kExitFailure = 2;   // unreadable input, or the output file not written
+// Exit statuses of the programs. The third, kExitSingular of
+// solver/solve_dense.hpp, is set by solve_dense itself on a singular matrix.
+inline constexpr int kExitNormal = 0;   // spectrum written, or a missing input file reported
+inline constexpr int kExitFailure = 2;  // unreadable input, or the output file not written
 
 // Makes `system` (of order build.order) the system of the pass at frequency f:
 // zero fill, `assembly` at f (the result of build.prepare), and the exact
@@ -32,8 +32,8 @@ void make_pass_system(const ModelBuild& build, const PassAssembly& assembly, dou
 //                 file cannot be created or written: one line on standard error
 //                 names the file and the cause; an input failure creates or
 //                 changes no output file.
-// A singular matrix ends the process with kExitSingular inside solve_dense,
-// before the output file is opened. Requires build.order >= 2.
+// A singular matrix ends the process with the solver's kExitSingular inside
+// solve_dense, before the output file is opened. Requires build.order >= 2.
 int run_sweep(const ModelBuild& build);
 
 }  // namespace eis
