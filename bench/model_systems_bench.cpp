@@ -34,7 +34,7 @@ template <Solver Solve>
 void solve(benchmark::State& state) {
   const eis::ModelBuild& build = build_of(state.range(0));
   const double f = std::pow(10.0, static_cast<double>(state.range(1)));
-  const eis::PassAssembly assembly = build.prepare(eis::testing::example_parameters());
+  const eis::PassAssembly assembly = build.prepare(eis::testing::example_parameters().pars);
   eis::DenseSystem original(build.order);
   eis::make_pass_system(build, assembly, f, original);
   eis::DenseSystem work(build.order);
@@ -67,7 +67,7 @@ void solve_cases(benchmark::internal::Benchmark* b) {
 template <bool kOverPattern>
 void equilibrate(benchmark::State& state) {
   const eis::ModelBuild& build = build_of(state.range(0));
-  const eis::PassAssembly assembly = build.prepare(eis::testing::example_parameters());
+  const eis::PassAssembly assembly = build.prepare(eis::testing::example_parameters().pars);
   eis::DenseSystem original(build.order);
   assembly(100.0, original.rows.data(), original.rhs.data());
   eis::DenseSystem work(build.order);
@@ -104,7 +104,7 @@ void sweep(benchmark::State& state) {
   const std::vector<double> frequencies = sweep_frequencies();
   eis::DenseSystem system(build.order);
   for (auto _ : state) {
-    const eis::PassAssembly assembly = build.prepare(eis::testing::example_parameters());
+    const eis::PassAssembly assembly = build.prepare(eis::testing::example_parameters().pars);
     for (const double f : frequencies) {
       eis::make_pass_system(build, assembly, f, system);
       if (!Solve(build.order, system.rows.data(), system.pivots.data(), system.rhs.data())) {
@@ -120,7 +120,7 @@ void sweep(benchmark::State& state) {
 void literal_solves_alone(benchmark::State& state) {
   const eis::ModelBuild& build = build_of(state.range(0));
   const std::vector<double> frequencies = sweep_frequencies();
-  const eis::PassAssembly assembly = build.prepare(eis::testing::example_parameters());
+  const eis::PassAssembly assembly = build.prepare(eis::testing::example_parameters().pars);
   eis::DenseSystem system(build.order);
   for (auto _ : state) {
     for (const double f : frequencies) {

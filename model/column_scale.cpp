@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "model/assemble_system.hpp"
+#include "model/output_rows.hpp"
 #include "model/reference_point.hpp"
 #include "solver/dense_system.hpp"
 #include "solver/row_equilibration.hpp"
@@ -119,16 +120,16 @@ std::optional<std::vector<double>> build_column_scale(const ModelTables& tables,
 }
 
 double output_factor(double scale_pair_value) {
-  const double first = scale_pair_value * 1e-4;
-  // Candidates in order of distance from s x 1e-4.
+  const double first = scale_pair_value * (1.0 / kOutputRowWeight);
+  // Candidates in order of distance from s / w.
   double below = first;
   double above = first;
-  if (first * 1e4 == scale_pair_value) return first;
+  if (first * kOutputRowWeight == scale_pair_value) return first;
   for (int step = 0; step < 4; ++step) {
     below = std::nextafter(below, -INFINITY);
     above = std::nextafter(above, INFINITY);
-    if (below * 1e4 == scale_pair_value) return below;
-    if (above * 1e4 == scale_pair_value) return above;
+    if (below * kOutputRowWeight == scale_pair_value) return below;
+    if (above * kOutputRowWeight == scale_pair_value) return above;
   }
   return first;
 }

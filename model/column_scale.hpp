@@ -48,12 +48,13 @@ std::optional<std::vector<double>> build_column_scale(const ModelTables& tables,
 // block2, block3, block4, block8 and block9, positive elsewhere.
 double block_sign(Unknown u);
 
-// The double d nearest to s x 1e-4 for which d x 1e4 rounds to s exactly; if
-// none lies within a few units in the last place, s x 1e-4 itself.
+// The double d nearest to s / w for which d x w rounds to s exactly, with w the
+// weight of the output rows (kOutputRowWeight, 1e4); if none lies within a few
+// units in the last place, s x (1 / w) itself.
 double output_factor(double scale_pair_value);
 
 // Sets the factors of x_out_re and x_out_im, and of block4 and block5 at the
-// collector_end, to scale_pair x 1e-4 with the signs of their blocks, so that
+// collector_end, to scale_pair / w with the signs of their blocks, so that
 // the constants of the output rows are the scale-pair values themselves.
 void apply_scale_pair(std::vector<double>& column_scale, int n,
                       const std::array<double, 2>& scale_pair);

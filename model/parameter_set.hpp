@@ -6,10 +6,9 @@
 
 namespace eis {
 
-inline constexpr int kParameterSlots = 28;
-
 struct ParameterSet {
-  std::array<double, kParameterSlots> pars{};
+  static constexpr int kSlots = 28;  // the positions of the parameter vector, used or not
+  std::array<double, kSlots> pars{};
 
   double bruggeman_exp() const { return pars[0]; }
   double electrolyte_diffusivity() const { return pars[1]; }

@@ -11,7 +11,7 @@ namespace eis {
 
 inline constexpr double kReferenceFrequency = 1e-3;  // Hz
 
-inline constexpr std::array<double, kParameterSlots> kReferenceParameters = {
+inline constexpr std::array<double, ParameterSet::kSlots> kReferenceParameters = {
     4.0,          //  0 bruggeman_exp
     1.2e-8,       //  1 electrolyte_diffusivity, m^2/s
     0.0,          //  2 (unused)

@@ -1,5 +1,7 @@
 #include "model/row_families.hpp"
 
+#include "model/output_rows.hpp"
+
 namespace eis {
 
 namespace {
@@ -180,7 +182,8 @@ const RowRule& interior_row_rule(InteriorRow t) {
 // The block5 terms of the solid_potential conditions change sign with the
 // convention sE = block4 - i block5. The output rows tie each output unknown to
 // minus its solid_potential column at the collector_end:
-//   1e4 block4[n-1] + 1e4 x_out_re = 0,   1e4 block5[n-1] + 1e4 x_out_im = 0.
+//   w block4[n-1] + w x_out_re = 0,   w block5[n-1] + w x_out_im = 0,
+// with w = kOutputRowWeight.
 const RowRule& closing_row_rule(ClosingRow i) {
   static const Term counter_flux_bc_re[] = {
       d1_first(block6, T24, +1.0),
@@ -251,12 +254,12 @@ const RowRule& closing_row_rule(ClosingRow i) {
       d1_last(block5, T25, +1.0),
   };
   static const Term output_rows_re[] = {
-      single(block4,   last,  T25, 1e4),
-      single(x_out_re, alone, T25, 1e4),
+      single(block4,   last,  T25, kOutputRowWeight),
+      single(x_out_re, alone, T25, kOutputRowWeight),
   };
   static const Term output_rows_im[] = {
-      single(block5,   last,  T25, 1e4),
-      single(x_out_im, alone, T25, 1e4),
+      single(block5,   last,  T25, kOutputRowWeight),
+      single(x_out_im, alone, T25, kOutputRowWeight),
   };
 
   const std::span<const Term> particle_re = interior_row_rule(particle_eq_re).terms;

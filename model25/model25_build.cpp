@@ -1,6 +1,6 @@
 #include "model25/model25_build.hpp"
 
-#include "model/bound_build.hpp"
+#include "binding/bound_build.hpp"
 
 namespace eis {
 

@@ -1,6 +1,6 @@
 #include "model27/model27_build.hpp"
 
-#include "model/bound_build.hpp"
+#include "binding/bound_build.hpp"
 
 namespace eis {
 

@@ -1,5 +1,6 @@
 #include "sweep/sweep_driver.hpp"
 
+#include <array>
 #include <cstdio>
 #include <vector>
 
@@ -37,8 +38,8 @@ void make_pass_system(const ModelBuild& build, const PassAssembly& assembly, dou
 }
 
 int run_sweep(const ModelBuild& build) {
-  ParameterSet pars;
-  const NumberFileRead pars_read = read_number_file("pars.txt", pars.pars.data(), kParameterSlots);
+  ParameterSlots pars{};
+  const NumberFileRead pars_read = read_number_file("pars.txt", pars.data(), kParameterSlots);
   if (pars_read.status == NumberFileStatus::cannot_open) return missing_file_end("pars.txt");
   if (pars_read.status != NumberFileStatus::complete) return failure_end(pars_read.message);
 
@@ -60,10 +61,10 @@ int run_sweep(const ModelBuild& build) {
     make_pass_system(build, assemble, frequencies[i], system);
     solve_dense(n, system.rows.data(), system.pivots.data(), system.rhs.data());  // returns only when not singular
 
-    // The scale value times the output unknown first, then times 1e-4.
     const std::vector<double>& x = system.rhs;
-    spectrum.real_part[i] = (build.scale_pair[0] * x[x.size() - 2]) * 1e-4;
-    spectrum.imag_part[i] = (build.scale_pair[1] * x[x.size() - 1]) * 1e-4;
+    const std::array<double, 2> pair = build.output_pair(x[x.size() - 2], x[x.size() - 1]);
+    spectrum.real_part[i] = pair[0];
+    spectrum.imag_part[i] = pair[1];
   }
 
   const SpectrumWrite written = write_spectrum(build.output_file, spectrum, count);

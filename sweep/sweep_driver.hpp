@@ -4,10 +4,10 @@
 
 namespace eis {
 
-// Exit statuses of the programs.
-inline constexpr int kExitNormal = 0;    // spectrum written, or a missing input file reported
-inline constexpr int kExitSingular = 1;  // set by solve_dense on a singular matrix
-inline constexpr int kExitFailure = 2;   // unreadable input, or the output file not written
+// Exit statuses of the programs. The third, kExitSingular of
+// solver/solve_dense.hpp, is set by solve_dense itself on a singular matrix.
+inline constexpr int kExitNormal = 0;   // spectrum written, or a missing input file reported
+inline constexpr int kExitFailure = 2;  // unreadable input, or the output file not written
 
 // Makes `system` (of order build.order) the system of the pass at frequency f:
 // zero fill, `assembly` at f (the result of build.prepare), and the exact
@@ -15,13 +15,12 @@ inline constexpr int kExitFailure = 2;   // unreadable input, or the output file
 void make_pass_system(const ModelBuild& build, const PassAssembly& assembly, double f, DenseSystem& system);
 
 // Runs one program on the model build `build`:
-//   1. reads "pars.txt" (28 numbers at most) into a zero-filled ParameterSet,
+//   1. reads "pars.txt" (28 numbers at most) into zero-filled ParameterSlots,
 //      then "freq.txt" (1000 numbers at most) into the frequency list;
 //   2. calls build.prepare once with the parameters;
 //   3. for every frequency f, in file order: a zero-filled system of order
 //      build.order, its assembly at f, the exact power-of-two row equilibration
-//      and solve_dense; then the real part (scale_pair[0] * x[N-2]) * 1e-4 and
-//      the imaginary part (scale_pair[1] * x[N-1]) * 1e-4;
+//      and solve_dense; then the written pair build.output_pair(x[N-2], x[N-1]);
 //   4. writes build.output_file, one line per frequency.
 // Returns the exit status of the program:
 //   kExitNormal   after the output file was written; also after a missing input
@@ -33,8 +32,8 @@ void make_pass_system(const ModelBuild& build, const PassAssembly& assembly, dou
 //                 file cannot be created or written: one line on standard error
 //                 names the file and the cause; an input failure creates or
 //                 changes no output file.
-// A singular matrix ends the process with kExitSingular inside solve_dense,
-// before the output file is opened. Requires build.order >= 2.
+// A singular matrix ends the process with the solver's kExitSingular inside
+// solve_dense, before the output file is opened. Requires build.order >= 2.
 int run_sweep(const ModelBuild& build);
 
 }  // namespace eis

@@ -122,7 +122,7 @@ TEST(ParameterSet, NamesReadTheirSlots) {
       {&ParameterSet::exchange_current_density, 27},
   };
   ParameterSet p;
-  for (int k = 0; k < kParameterSlots; ++k) p.pars[k] = k + 0.5;
+  for (int k = 0; k < ParameterSet::kSlots; ++k) p.pars[k] = k + 0.5;
   for (const Case& c : cases) EXPECT_EQ((p.*c.accessor)(), c.slot + 0.5) << "slot " << c.slot;
 }
 

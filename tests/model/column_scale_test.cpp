@@ -17,6 +17,7 @@
 #include "dense_system.hpp"
 #include "model/layout.hpp"
 #include "model/model.hpp"
+#include "model/output_rows.hpp"
 #include "model/reference_point.hpp"
 
 namespace eis {
@@ -174,9 +175,9 @@ TEST_F(ColumnScale, ScalesTheReferenceSolutionToOrderOne) {
   }
 }
 
-// The build keeps its scale pair: the output factors are the pair x 1e-4, held
-// so that 1e4 x factor gives the pair back bit for bit, and the constants of
-// the output rows are the pair itself.
+// The build keeps its scale pair: the output factors are the pair divided by
+// the weight w of the output rows, held so that w x factor gives the pair back
+// bit for bit, and the constants of the output rows are the pair itself.
 TEST(ColumnScaleOutputs, TheBuildsKeepTheirScalePairExactly) {
   const std::pair<int, std::array<double, 2>> builds[] = {{27, kScalePair27}, {25, kScalePair25}};
   for (const auto& [n, pair] : builds) {
@@ -184,10 +185,10 @@ TEST(ColumnScaleOutputs, TheBuildsKeepTheirScalePairExactly) {
     const std::vector<double>& s = model.column_scale;
     const double re = s[static_cast<std::size_t>(x_out_re_column(n))];
     const double im = s[static_cast<std::size_t>(x_out_im_column(n))];
-    EXPECT_TRUE(same_bits(re * 1e4, pair[0])) << "n = " << n;
-    EXPECT_TRUE(same_bits(im * 1e4, pair[1])) << "n = " << n;
-    EXPECT_NEAR(re / (pair[0] * 1e-4), 1.0, 3e-16);
-    EXPECT_NEAR(im / (pair[1] * 1e-4), 1.0, 3e-16);
+    EXPECT_TRUE(same_bits(re * kOutputRowWeight, pair[0])) << "n = " << n;
+    EXPECT_TRUE(same_bits(im * kOutputRowWeight, pair[1])) << "n = " << n;
+    EXPECT_NEAR(re / (pair[0] * (1.0 / kOutputRowWeight)), 1.0, 3e-16);
+    EXPECT_NEAR(im / (pair[1] * (1.0 / kOutputRowWeight)), 1.0, 3e-16);
     EXPECT_EQ(s[static_cast<std::size_t>(column(n, block4, n - 1))], -re);
     EXPECT_EQ(s[static_cast<std::size_t>(column(n, block5, n - 1))], im);
 
@@ -225,14 +226,13 @@ TEST(ColumnScaleOutputs, AFieldWithoutFloorThatVanishesTakesUnitFactors) {
   EXPECT_NE(std::fabs((*s)[static_cast<std::size_t>(column(25, block4, 0))]), 1.0);
 }
 
-// The written pair of one pass: (scale_pair x x[N-2]) x 1e-4 and the same for
-// x[N-1].
+// The written pair of one pass with the scale pair `pair`.
 std::array<double, 2> written_pair(const Model& model, const std::array<double, 2>& pair,
                                    const ParameterSet& pars, double f) {
   const std::vector<double> y = testing::solve_pass(model, pars, f);
   const int n = model.n();
-  return {(pair[0] * y[static_cast<std::size_t>(x_out_re_column(n))]) * 1e-4,
-          (pair[1] * y[static_cast<std::size_t>(x_out_im_column(n))]) * 1e-4};
+  return output_pair(pair, y[static_cast<std::size_t>(x_out_re_column(n))],
+                     y[static_cast<std::size_t>(x_out_im_column(n))]);
 }
 
 // Negating the factors of one block negates its scaled unknowns exactly and
@@ -261,8 +261,8 @@ TEST(ColumnScaleInvariance, NegatingTheFactorsOfOneBlockChangesNoWrittenDigit) {
 }
 
 // Any table that meets the invariants gives the same written pair to the
-// accuracy of the solve; all factors 1 with the pair (1e4, 1e4) is the
-// unscaled system itself.
+// accuracy of the solve; all factors 1 with the pair (w, w), w the weight of
+// the output rows, is the unscaled system itself.
 TEST(ColumnScaleInvariance, TheUnscaledSystemGivesTheSamePairToTheAccuracyOfTheSolve) {
   const ParameterSet pars = testing::example_parameters();
   for (const int n : {27, 25}) {
@@ -270,7 +270,7 @@ TEST(ColumnScaleInvariance, TheUnscaledSystemGivesTheSamePairToTheAccuracyOfTheS
     const Model unscaled = make_model(scaled.tables, unit_column_scale(n));
     for (const double f : {1e-3, 1.0, 31.62278, 1e5}) {
       const std::array<double, 2> a = written_pair(scaled, n == 27 ? kScalePair27 : kScalePair25, pars, f);
-      const std::array<double, 2> b = written_pair(unscaled, {1e4, 1e4}, pars, f);
+      const std::array<double, 2> b = written_pair(unscaled, {kOutputRowWeight, kOutputRowWeight}, pars, f);
       const double size = std::hypot(a[0], a[1]);
       EXPECT_NEAR(a[0], b[0], 1e-9 * size) << "n = " << n << ", f = " << f;
       EXPECT_NEAR(a[1], b[1], 1e-9 * size) << "n = " << n << ", f = " << f;

@@ -17,6 +17,7 @@
 #include "model/column_scale.hpp"
 #include "model/layout.hpp"
 #include "model/model.hpp"
+#include "model/output_rows.hpp"
 
 namespace eis {
 namespace {
@@ -199,8 +200,9 @@ const Family kFamilies[] = {
     {"output_rows", closing(output_rows_re, output_rows_im), 1,
      [](const Fields& u, const Coefficients&, const Model&, int) {
        const int n = u.n;
-       return cplx(1e4L * u.at(block4, n - 1) + 1e4L * u.u[static_cast<std::size_t>(x_out_re_column(n))],
-                   1e4L * u.at(block5, n - 1) + 1e4L * u.u[static_cast<std::size_t>(x_out_im_column(n))]);
+       const long double w = kOutputRowWeight;
+       return cplx(w * u.at(block4, n - 1) + w * u.u[static_cast<std::size_t>(x_out_re_column(n))],
+                   w * u.at(block5, n - 1) + w * u.u[static_cast<std::size_t>(x_out_im_column(n))]);
      }},
 };
 

@@ -12,6 +12,7 @@
 #include "dense_system.hpp"
 #include "model/column_scale.hpp"
 #include "model/layout.hpp"
+#include "model/output_rows.hpp"
 #include "model25/model25_build.hpp"
 #include "model27/model27_build.hpp"
 #include "solver/row_equilibration.hpp"
@@ -41,6 +42,10 @@ TEST(ModelBuilds, HoldTheirRecordOfValues) {
     EXPECT_EQ(std::bit_cast<std::uint64_t>(build.scale_pair[0]), std::bit_cast<std::uint64_t>(c.scale_pair[0]));
     EXPECT_EQ(std::bit_cast<std::uint64_t>(build.scale_pair[1]), std::bit_cast<std::uint64_t>(c.scale_pair[1]));
     EXPECT_EQ(build.output_file, c.output_file);
+    // The written pair follows the build's own scale pair, part by part.
+    const std::array<double, 2> written = build.output_pair(0.75, -1.25);
+    const std::array<double, 2> expected = output_pair(c.scale_pair, 0.75, -1.25);
+    EXPECT_TRUE(same_bits(written[0], expected[0]) && same_bits(written[1], expected[1])) << c.output_file;
   }
 }
 
@@ -50,7 +55,7 @@ TEST(ModelBuilds, HoldTheirRecordOfValues) {
 TEST(ModelBuilds, PassAssemblyIsTheSharedAssemblyOfTheirResolution) {
   const ParameterSet pars = testing::example_parameters();
   for (const BuildCase& c : kBuilds) {
-    const PassAssembly pass = c.make().prepare(pars);
+    const PassAssembly pass = c.make().prepare(pars.pars);
     testing::DenseSystem written(c.order);
     pass(31.6, written.rows.data(), written.rhs.data());
 
@@ -78,7 +83,7 @@ TEST(ModelBuilds, RowPatternListsThePositionsThePassAssemblyWrites) {
     ASSERT_EQ(pattern.row_start.back(), static_cast<std::int32_t>(pattern.columns.size()));
 
     testing::DenseSystem filled(c.order, sentinel);
-    build.prepare(testing::example_parameters())(31.6, filled.rows.data(), filled.rhs.data());
+    build.prepare(testing::example_parameters().pars)(31.6, filled.rows.data(), filled.rhs.data());
     for (std::int32_t i = 0; i < c.order; ++i) {
       std::vector<std::int32_t> written;
       for (std::int32_t j = 0; j < c.order; ++j) {
@@ -99,7 +104,7 @@ TEST(ModelBuilds, EquilibrationOverTheRowPatternGivesTheBitsOfEveryEntry) {
   for (const BuildCase& c : kBuilds) {
     const ModelBuild build = c.make();
     for (const ParameterSet& pars : operating_points) {
-      const PassAssembly pass = build.prepare(pars);
+      const PassAssembly pass = build.prepare(pars.pars);
       for (const double f : {0.0, 1e-3, 0.5, 31.6, 1e5}) {
         SCOPED_TRACE(::testing::Message() << c.output_file << ", f = " << f);
         testing::DenseSystem every_entry(c.order);

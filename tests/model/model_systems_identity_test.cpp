@@ -39,7 +39,7 @@ TEST(ModelSystems, SolveBitIdenticallyToThePlainElimination) {
 
   for (const ModelBuild& build : {model27_build(), model25_build()}) {
     for (const ParameterSet& p : sets) {
-      const PassAssembly assemble = build.prepare(p);
+      const PassAssembly assemble = build.prepare(p.pars);
       for (const double f : frequencies) {
         test::DenseSystem raw = assembled(build, assemble, f);
         EXPECT_TRUE(test::solves_bit_identically(raw)) << "N = " << build.order << ", f = " << f;

@@ -27,6 +27,7 @@
 
 #include "dense_system.hpp"
 #include "iterative_refinement.hpp"
+#include "model/output_rows.hpp"
 #include "model/reference_point.hpp"
 #include "model25/model25_build.hpp"
 #include "model27/model27_build.hpp"
@@ -86,8 +87,8 @@ std::vector<double> frequencies() {
 
 // The pair that a pass writes at f: a zero-filled system, the build's
 // assembly, the exact power-of-two row scaling (left out for the literal
-// solve), elimination with partial pivoting, and the result scaling. Empty when
-// the elimination finds the matrix singular.
+// solve), elimination with partial pivoting, and the build's output pair. Empty
+// when the elimination finds the matrix singular.
 std::vector<double> written_pair(const ModelBuild& build, const PassAssembly& pass, double f,
                                  bool equilibrate) {
   DenseSystem s(build.order);
@@ -95,7 +96,8 @@ std::vector<double> written_pair(const ModelBuild& build, const PassAssembly& pa
   if (equilibrate) equilibrate_rows(s.order, s.rows.data(), s.rhs.data());
   if (!try_solve_dense(s.order, s.rows.data(), s.pivots.data(), s.rhs.data())) return {};
   const std::size_t n = s.rhs.size();
-  return {(build.scale_pair[0] * s.rhs[n - 2]) * 1e-4, (build.scale_pair[1] * s.rhs[n - 1]) * 1e-4};
+  const std::array<double, 2> pair = build.output_pair(s.rhs[n - 2], s.rhs[n - 1]);
+  return {pair[0], pair[1]};
 }
 
 // The larger error of the two parts of `pair` against `reference`.
@@ -132,7 +134,7 @@ class WrittenPairAccuracy : public ::testing::TestWithParam<std::tuple<BuildCase
 TEST_P(WrittenPairAccuracy, HoldsTheReferenceToEightDigitsOnlyWithRowScaling) {
   const auto& [build_case, point] = GetParam();
   const ModelBuild build = build_case.make();
-  const PassAssembly pass = build.prepare(point.pars);
+  const PassAssembly pass = build.prepare(point.pars.pars);
   const std::size_t n = static_cast<std::size_t>(build.order);
 
   WorstError scaled;
@@ -144,9 +146,10 @@ TEST_P(WrittenPairAccuracy, HoldsTheReferenceToEightDigitsOnlyWithRowScaling) {
     ASSERT_FALSE(u.singular) << "f = " << f;
     ASSERT_TRUE(u.converged) << "f = " << f << ": last correction " << u.last_correction << " after "
                              << u.steps << " steps";
+    // The output pair in long double: the build's output_pair is double only.
     const std::array<long double, 2> reference = {
-        (static_cast<long double>(build.scale_pair[0]) * u.at(n - 2)) * 1e-4L,
-        (static_cast<long double>(build.scale_pair[1]) * u.at(n - 1)) * 1e-4L};
+        (static_cast<long double>(build.scale_pair[0]) * u.at(n - 2)) / kOutputRowWeight,
+        (static_cast<long double>(build.scale_pair[1]) * u.at(n - 1)) / kOutputRowWeight};
 
     const std::vector<double> written = written_pair(build, pass, f, true);
     const std::vector<double> unscaled_rows = written_pair(build, pass, f, false);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "model/output_rows.hpp"
 #include "solver/row_equilibration.hpp"
 #include "solver/solve_dense.hpp"
 #include "tests/sweep/scratch_dir.hpp"
@@ -37,17 +38,21 @@ class SweepDriver : public ::testing::Test {
   }
   void TearDown() override { std::filesystem::current_path(previous_); }
 
-  // A build of order 2 whose passes are written by `assemble`.
+  // A build of order 2 whose passes are written by `assemble`, with the output
+  // pair of the model's builds.
   static ModelBuild tiny_build(PassAssembly assemble, int* prepare_calls = nullptr,
-                               ParameterSet* prepared_with = nullptr) {
+                               ParameterSlots* prepared_with = nullptr) {
     ModelBuild build;
     build.order = 2;
     build.scale_pair = kScalePair;
     build.output_file = "out.txt";
-    build.prepare = [=](const ParameterSet& pars) {
+    build.prepare = [=](const ParameterSlots& pars) {
       if (prepare_calls != nullptr) ++*prepare_calls;
       if (prepared_with != nullptr) *prepared_with = pars;
       return assemble;
+    };
+    build.output_pair = [](double x_out_re, double x_out_im) {
+      return output_pair(kScalePair, x_out_re, x_out_im);
     };
     return build;
   }
@@ -66,12 +71,14 @@ std::string one_to_28() {
 // x = (f, pars[1] * f) exactly, whether or not the rows are equilibrated: each
 // line shows the frequency of its pass, in file order, scaled as the driver
 // scales. The frequencies are chosen so that the scale value times x, then
-// times 1e-4, differs from either other order of the two products.
+// times 1e-4, differs from either other order of the two products; the
+// expected lines write that order out, as the check of the output pair that
+// the builds hand the driver.
 TEST_F(SweepDriver, WritesOneLinePerFrequencyInFileOrder) {
   write_file("pars.txt", one_to_28());
   write_file("freq.txt", "3\n1.5\n6\n1.5\n");
   int prepare_calls = 0;
-  ParameterSet prepared_with;
+  ParameterSlots prepared_with{};
   const ModelBuild build = tiny_build(
       [](double f, double* const* rows, double* rhs) {
         rows[0][0] = 1.0;
@@ -84,7 +91,7 @@ TEST_F(SweepDriver, WritesOneLinePerFrequencyInFileOrder) {
   EXPECT_EQ(run_sweep(build), kExitNormal);
 
   EXPECT_EQ(prepare_calls, 1);
-  for (int k = 0; k < 28; ++k) EXPECT_EQ(prepared_with.pars[k], k + 1.0) << "slot " << k;
+  for (int k = 0; k < 28; ++k) EXPECT_EQ(prepared_with[k], k + 1.0) << "slot " << k;
   std::string expected;
   for (double f : {3.0, 1.5, 6.0, 1.5}) {
     const double x[2] = {f, 2.0 * f};
@@ -152,8 +159,8 @@ TEST_F(SweepDriver, EquilibratesTheRowsBeforeTheSolve) {
   ASSERT_NE(equilibrated[1], plain[1]);
 
   EXPECT_EQ(run_sweep(tiny_build(assemble)), kExitNormal);
-  EXPECT_EQ(read_file("out.txt"), line_of((kScalePair[0] * equilibrated[0]) * 1e-4,
-                                          (kScalePair[1] * equilibrated[1]) * 1e-4));
+  const std::array<double, 2> pair = output_pair(kScalePair, equilibrated[0], equilibrated[1]);
+  EXPECT_EQ(read_file("out.txt"), line_of(pair[0], pair[1]));
 }
 
 using SweepDriverDeathTest = SweepDriver;

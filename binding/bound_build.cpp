@@ -1,11 +1,14 @@
-#include "model/bound_build.hpp"
+#include "binding/bound_build.hpp"
 
 #include <cstddef>
 #include <memory>
+#include <type_traits>
 
 #include "model/assemble_system.hpp"
 #include "model/column_scale.hpp"
 #include "model/layout.hpp"
+#include "model/output_rows.hpp"
+#include "model/parameter_set.hpp"
 
 namespace eis {
 namespace {
@@ -24,6 +27,11 @@ RowPattern row_pattern_of(const Model& model) {
   return pattern;
 }
 
+// The slots of "pars.txt" are the model's parameter vector, position for
+// position.
+static_assert(std::is_same_v<decltype(ParameterSet::pars), ParameterSlots>,
+              "the parameter file and the model's parameter vector have the same slots");
+
 }  // namespace
 
 ModelBuild bind_model_build(int n, const std::array<double, 2>& scale_pair,
@@ -34,9 +42,12 @@ ModelBuild bind_model_build(int n, const std::array<double, 2>& scale_pair,
   build.scale_pair = scale_pair;
   build.output_file = output_file;
   build.row_pattern = row_pattern_of(*model);
-  build.prepare = [model](const ParameterSet& pars) -> PassAssembly {
-    return [model, assembly = RunAssembly(*model, pars)](double f, double* const* rows,
-                                                         double* rhs) { assembly(f, rows, rhs); };
+  build.prepare = [model](const ParameterSlots& slots) -> PassAssembly {
+    return [model, assembly = RunAssembly(*model, ParameterSet{slots})](
+               double f, double* const* rows, double* rhs) { assembly(f, rows, rhs); };
+  };
+  build.output_pair = [scale_pair](double x_out_re, double x_out_im) {
+    return output_pair(scale_pair, x_out_re, x_out_im);
   };
   return build;
 }

@@ -1,0 +1,5 @@
+#pragma once
+// A model header that includes only the solver below it.
+#include <array>
+
+#include "solver/dense_system.hpp"

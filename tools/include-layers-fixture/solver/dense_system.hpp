@@ -1,0 +1,3 @@
+#pragma once
+// The bottom layer: includes nothing of the project.
+#include <vector>
