@@ -276,26 +276,26 @@ template <typename V, int S>
 [[gnu::always_inline]] inline std::int32_t update_chunks(double* c, std::int32_t lo, std::int32_t hi,
                                                          const double* const* tr, const V* lv,
                                                          const std::uint8_t* live) {
-  constexpr std::int32_t kLanes = sizeof(V) / sizeof(double);
+  constexpr std::int32_t L = kLanes<V>;
   // The additions of one element form a chain of S dependent operations; G
   // independent chains of vectors are interleaved to keep the units busy.
-  constexpr std::int32_t G = kChunk / kLanes < 4 ? kChunk / kLanes : 4;
-  static_assert(kChunk % (G * kLanes) == 0, "a chunk holds whole groups of vectors");
+  constexpr std::int32_t G = kChunk / L < 4 ? kChunk / L : 4;
+  static_assert(kChunk % (G * L) == 0, "a chunk holds whole groups of vectors");
   std::int32_t j = lo;
   std::int32_t q = 0;
   for (; j + kChunk <= hi; j += kChunk, ++q) {
     if (live != nullptr && live[q] == 0) continue;
-    for (std::int32_t g = j; g < j + kChunk; g += G * kLanes) {
+    for (std::int32_t g = j; g < j + kChunk; g += G * L) {
       V v[G];
-      for (int w = 0; w < G; ++w) load(v[w], c + g + w * kLanes);
+      for (int w = 0; w < G; ++w) load(v[w], c + g + w * L);
       for (int s = 0; s < S; ++s) {
         for (int w = 0; w < G; ++w) {
           V ts;
-          load(ts, tr[s] + g + w * kLanes);
+          load(ts, tr[s] + g + w * L);
           v[w] = v[w] + lv[s] * ts;
         }
       }
-      for (int w = 0; w < G; ++w) store(c + g + w * kLanes, v[w]);
+      for (int w = 0; w < G; ++w) store(c + g + w * L, v[w]);
     }
   }
   return (live != nullptr && j < hi && live[q] == 0) ? hi : j;
@@ -317,7 +317,6 @@ struct StepOperands {
   V lv[S];
 };
 
-// The columns j..hi-1 left after the whole chunks, in vectors and then one by one.
 // The vector of columns j..j+L-1, formed from their values on entry.
 template <typename V, int S>
 [[gnu::always_inline]] inline void updated_vector(V& v, const double* c, std::int32_t j,
@@ -330,16 +329,11 @@ template <typename V, int S>
   }
 }
 
-// The columns j..hi-1 left after the whole chunks: in vectors, then one by one.
+// Columns lo..hi-1 of a row narrower than one vector of V, one by one.
 template <typename V, int S>
-[[gnu::always_inline]] inline void update_rest(double* c, std::int32_t j, std::int32_t hi,
-                                               const StepOperands<V, S>& op) {
-  for (; j + kLanes<V> <= hi; j += kLanes<V>) {
-    V v;
-    updated_vector(v, c, j, op);
-    store(c + j, v);
-  }
-  for (; j < hi; ++j) {
+[[gnu::always_inline]] inline void update_narrow(double* c, std::int32_t lo, std::int32_t hi,
+                                                 const StepOperands<V, S>& op) {
+  for (std::int32_t j = lo; j < hi; ++j) {
     double v = c[j];
     for (int s = 0; s < S; ++s) v = v + op.ls[s] * op.tr[s][j];
     c[j] = v;
@@ -356,7 +350,7 @@ struct UpdateFast {
       const StepOperands<V, S> op(l, t);
       constexpr std::int32_t L = kLanes<V>;
       if (hi - lo < L) {
-        update_rest(c, lo, hi, op);
+        update_narrow(c, lo, hi, op);
         return;
       }
       // The last L columns are formed first, from their values on entry, and
@@ -601,9 +595,6 @@ void update_careful(double* c, std::int32_t lo, std::int32_t hi, const double* l
   }
 }
 
-// Applies to row c, over columns lo..hi-1, the updates of `count` consecutive
-// steps with multipliers l[0..count) and pivot rows t[0..count). `fast_allowed`
-// says that the row is clean and the pivot rows are finite over those columns.
 // False when every one of the `count` multipliers from l is +0.0 or -0.0; a
 // full panel's in vectors.
 template <typename Count>
@@ -620,6 +611,9 @@ template <typename Count>
   return (r << 1) != 0;
 }
 
+// Applies to row c, over columns lo..hi-1, the updates of `count` consecutive
+// steps with multipliers l[0..count) and pivot rows t[0..count). `fast_allowed`
+// says that the row is clean and the pivot rows are finite over those columns.
 template <typename Count>
 [[gnu::always_inline]] inline void update_row_of(double* c, std::int32_t lo, std::int32_t hi, const double* l,
                                                  const double* const* t, Count count, bool fast_allowed,
@@ -647,8 +641,9 @@ template <typename Count>
 }
 
 // The count of a full panel as a loop of fixed length.
-[[gnu::always_inline]] inline void update_row(double* c, std::int32_t lo, std::int32_t hi, const double* l, const double* const* t,
-                std::int32_t count, bool fast_allowed, const std::uint8_t* live) {
+[[gnu::always_inline]] inline void update_row(double* c, std::int32_t lo, std::int32_t hi, const double* l,
+                                              const double* const* t, std::int32_t count, bool fast_allowed,
+                                              const std::uint8_t* live) {
   if (count == kPanel) {
     update_row_of(c, lo, hi, l, t, std::integral_constant<std::int32_t, kPanel>{}, fast_allowed, live);
   } else {
@@ -668,7 +663,7 @@ struct Workspace {
 
 // Applies the interchanges and updates of steps k0..ke-1 to columns jt..n-1, which
 // have received those of all earlier steps.
-void update_trailing(std::int32_t n, double* const* a, const std::int32_t* pivots, Workspace& flags,
+void update_trailing(std::int32_t n, double* const* a, const std::int32_t* pivots, Workspace& ws,
                      std::int32_t k0, std::int32_t ke, std::int32_t jt) {
   if (ke == k0 || jt == n) return;
   const std::int32_t steps = ke - k0;
@@ -721,15 +716,14 @@ void update_trailing(std::int32_t n, double* const* a, const std::int32_t* pivot
   const std::int32_t chunks = (n - jt + kChunk - 1) / kChunk;
   std::uint8_t* live = nullptr;
   if (n <= kTrackedRows) {
-    live = flags.live_chunks;
+    live = ws.live_chunks;
     std::fill(live, live + chunks, std::uint8_t{0});
   }
   const double* t[kPanel];
   bool pivot_rows_finite = true;
   for (std::int32_t k = k0; k < ke; ++k) {
     if (k > k0) {
-      update_row(a[k], jt, n, gathered[value_in[slot_of(k)]], t, k - k0, pivot_rows_finite && flags.clean(k),
-                 live);
+      update_row(a[k], jt, n, gathered[value_in[slot_of(k)]], t, k - k0, pivot_rows_finite && ws.clean(k), live);
     }
     t[k - k0] = a[k];
     pivot_rows_finite = kernels().scan_pivot_row(a[k], jt, n, live) && pivot_rows_finite;
@@ -739,7 +733,7 @@ void update_trailing(std::int32_t n, double* const* a, const std::int32_t* pivot
   // multipliers of the rows its values passed through.
   for (std::int32_t q = 0; q < n_moved; ++q) {
     const std::int32_t i = moved[q];
-    if (i >= ke) update_row(a[i], jt, n, gathered[value_in[q]], t, steps, pivot_rows_finite && flags.clean(i), live);
+    if (i >= ke) update_row(a[i], jt, n, gathered[value_in[q]], t, steps, pivot_rows_finite && ws.clean(i), live);
   }
 
   // 4. Every other row below the steps is neither read nor moved by them: it
@@ -748,18 +742,18 @@ void update_trailing(std::int32_t n, double* const* a, const std::int32_t* pivot
   for (std::int32_t i = ke; i < n; ++i) {
     while (q < n_moved && moved[q] < i) ++q;
     if (q < n_moved && moved[q] == i) continue;
-    update_row(a[i], jt, n, &a[i][k0], t, steps, pivot_rows_finite && flags.clean(i), live);
+    update_row(a[i], jt, n, &a[i][k0], t, steps, pivot_rows_finite && ws.clean(i), live);
   }
 }
 
 // (b) and (c) of step k with pivot row m: the pivot entry, the permutation sign,
 // and the merged cleanliness of the two rows that exchange their values.
-void record_pivot(std::int32_t* pivots, Workspace& flags, std::int32_t n, std::int32_t k, std::int32_t m) {
+void record_pivot(std::int32_t* pivots, Workspace& ws, std::int32_t n, std::int32_t k, std::int32_t m) {
   pivots[k] = m + 1;
   if (m != k) {
     pivots[n - 1] = -pivots[n - 1];
     if (m < kTrackedRows) {  // then k < kTrackedRows too
-      flags.unclean[k] = flags.unclean[m] = flags.unclean[k] | flags.unclean[m];
+      ws.unclean[k] = ws.unclean[m] = ws.unclean[k] | ws.unclean[m];
     }
   }
 }
@@ -896,31 +890,31 @@ bool try_solve_dense(std::int32_t n, double* const* a, std::int32_t* pivots, dou
   std::int32_t& sign = pivots[n - 1];
   sign = 1;
 
-  Workspace flags;
+  Workspace ws;
   const Kernels& vectors = kernels();
   for (std::int32_t i = 0; i < std::min(n, kTrackedRows); ++i) {
-    flags.unclean[i] = vectors.keeps_bits_under_zero_sum(a[i], 0, n) ? 0 : 1;
+    ws.unclean[i] = vectors.keeps_bits_under_zero_sum(a[i], 0, n) ? 0 : 1;
   }
 
   // Orders that the panel copy holds take the forward substitution along with the
   // elimination, on a copy of b, so that b stays as it was for a singular matrix.
   const bool forward_along = n <= kPanelRows;
-  if (forward_along) std::memcpy(flags.rhs, rhs, sizeof(double) * static_cast<std::size_t>(n));
+  if (forward_along) std::memcpy(ws.rhs, rhs, sizeof(double) * static_cast<std::size_t>(n));
   for (std::int32_t k0 = 0; k0 < n - 1; k0 += kPanel) {
     const std::int32_t ke = std::min(k0 + kPanel, n - 1);  // steps k0..ke-1, columns k0..ke-1
     // (a) to (f) on the panel's own columns; the columns right of the panel follow
     // in update_trailing.
     const std::int32_t k = n - k0 <= kPanelRows
-                               ? eliminate_panel_copied(n, a, pivots, flags, k0, ke, forward_along ? flags.rhs : nullptr)
-                               : eliminate_panel_in_place(n, a, pivots, flags, k0, ke);
+                               ? eliminate_panel_copied(n, a, pivots, ws, k0, ke, forward_along ? ws.rhs : nullptr)
+                               : eliminate_panel_in_place(n, a, pivots, ws, k0, ke);
     if (k < ke) {
       // (d) a zero pivot at step k: bring the columns right of the panel to the
       // state of that step.
       sign = 0;
-      update_trailing(n, a, pivots, flags, k0, k, ke);
+      update_trailing(n, a, pivots, ws, k0, k, ke);
       return false;
     }
-    update_trailing(n, a, pivots, flags, k0, ke, ke);
+    update_trailing(n, a, pivots, ws, k0, ke, ke);
   }
   if (a[n - 1][n - 1] == 0.0) {
     sign = 0;
@@ -928,7 +922,7 @@ bool try_solve_dense(std::int32_t n, double* const* a, std::int32_t* pivots, dou
   }
 
   if (forward_along) {
-    std::memcpy(rhs, flags.rhs, sizeof(double) * static_cast<std::size_t>(n));
+    std::memcpy(rhs, ws.rhs, sizeof(double) * static_cast<std::size_t>(n));
   } else {
     for (std::int32_t k = 0; k < n - 1; ++k) {
       std::swap(rhs[pivots[k] - 1], rhs[k]);
