@@ -68,76 +68,122 @@
 //   b(i) = b(i) + A(i,k) * (-b(k)) for i < k; finally b(1) = b(1) / A(1,1).
 //
 // Implementation
-//   The elimination above is carried out with delayed updates, for speed, and with
-//   the same result bits. In step (f) every element is updated at most once per
-//   step, from its own multiplier and the pivot-row entry of its own column, so
-//   neither the order of the rows in a column nor that of the columns in a step
-//   matters; only the order of the steps does for each element.
+//   The elimination runs in panels of steps, with delayed updates, in vectors, and
+//   with the forward substitution alongside, and gives the bits of the method above.
+//   The layout comes first; then the invariants that make the bits the same, each
+//   with the functions that keep it. A change to one of those functions must keep
+//   its invariants true.
 //
-//   The steps are taken in panels of kPanel. Inside a panel, its own columns are
-//   eliminated as written (they hold the next pivot columns), in a column-major
-//   copy of the block of those columns from the panel's first row down: the pivot
-//   search, the multipliers and the column updates then run along contiguous
-//   memory, and each row is read and written once per panel rather than once per
-//   step. The copy holds exactly the values the matrix would hold, and each of its
-//   operations is the written one on every row, a zero multiplier included; a
-//   vector result that is NaN is recomputed with ordered operands. Panels taller
-//   than the copy are eliminated in place, as written. The columns to the right of
-//   the panel receive the panel's interchanges and updates afterwards:
+//   Layout. try_solve_dense takes the steps in panels of kPanel. A panel's own
+//   columns, which hold its pivot columns, are eliminated first, one step after
+//   another as written: in a column-major copy of the block of those columns from
+//   the panel's first row down (eliminate_panel_copied), where the pivot search,
+//   the multipliers and the column updates run along contiguous memory, or in place
+//   when the panel is taller than the copy (eliminate_panel_in_place). The columns
+//   right of the panel then receive all the panel's interchanges and updates at
+//   once (update_trailing), each element loaded and stored once per panel rather
+//   than once per step:
 //     1. the interchanges of the panel, in order, move the values of the rows they
-//        touch (the steps' own rows and their pivot rows, at most 2 kPanel). A value
-//        receives the update of step k with the multiplier of the row it lies in at
-//        step k; following the interchanges gathers, for the values that end in each
-//        of those rows, the multipliers of every step they receive, in step order.
-//        A value that lies in row k at step k is that step's pivot row and stays
-//        there, so the values that end in row k of the panel receive steps k0..k-1
-//        and those that end below it all of the panel's steps;
-//     2. the panel's own rows, in step order, then each receive their steps at
-//        once (below), after which row k is final: the pivot-row entries t(k)(j);
-//     3. every other row below the panel, moved or not, receives all the panel's
-//        updates at once, element by element, each element keeping its
-//        s = 1..kPanel order:
-//            c(j) = (..(c(j) + l(1) * t(1)(j)) + ..) + l(kPanel) * t(kPanel)(j),
-//        skipping zero t(s)(j), with l(s) the row's multipliers of the panel (the
-//        gathered ones for a moved row).
-//   Each element is then loaded and stored once per panel instead of once per step.
+//        touch (the steps' own rows and their pivot rows, at most 2 kPanel);
+//        following them gathers, for the values that end in each of those rows,
+//        the multipliers of every step they receive, in step order;
+//     2. the panel's own rows, in step order, each receive their steps at once,
+//        after which row k is final: the pivot-row entries t(k)(j);
+//     3. the moved rows below the panel receive all the panel's steps at once,
+//        with their gathered multipliers;
+//     4. every other row below the panel does the same with its own multipliers.
+//   A row that receives several steps at once keeps, element by element,
+//       c(j) = (..(c(j) + l(1) * t(1)(j)) + ..) + l(S) * t(S)(j).
+//   It does so in the careful form (update_careful), the written one with its skip
+//   of zero t(s)(j) and ordered operations, or where I5 allows in the fast form
+//   (UpdateFast), which applies every t(s)(j) (an inner loop free of tests) and
+//   drops the steps whose multiplier is zero (most of the work of a sparse matrix,
+//   and the whole row when all its multipliers are zero). The vector kernels
+//   (struct Kernels: the fast form, the pivot search, the multipliers, the column
+//   updates of the panel copy and the scans of rows) are compiled for vectors of
+//   two, four and eight doubles, and kernels() picks the widest the processor has.
 //
-//   The fast form of these updates also applies the zero t(s)(j) (which keeps the
-//   inner loop free of tests) and drops the steps whose multiplier is zero (which
-//   skips most of the work of a sparse matrix, and the whole row when all its
-//   multipliers are zero). Both add a product l * t that is a zero, and
-//   c + (+-0) = c except for c = -0.0 and for a signalling NaN c; the product is a
-//   zero only if l and t are finite. The fast form is therefore used for a row
-//   only when its multipliers and the pivot rows applied are finite and the row's
-//   columns right of the step hold no -0.0 and no signalling NaN. No operation
-//   puts either there (a sum is -0.0 only when both its operands are, and every
-//   arithmetic result is a quiet NaN), so a flag per row, found once at the start
-//   and merged at each interchange, suffices. Under these conditions no product is
-//   NaN, no operation has two NaN operands, and the placement of the operands in
-//   the hardware instructions cannot matter. Every other row takes the careful
-//   form: the written skip of zero t and the ordered operations. Columns are taken
-//   in chunks, and a chunk in which every pivot row applied is zero is skipped, exactly as the written skip of zero t would leave it. The last
-//   vector of columns of a row is formed first, from the values on entry, and
-//   stored last, so that no column is left over for one-by-one updates: the
-//   columns it shares with the vectors before it receive the same values twice.
+// Invariants
+//   I1 Step order per element. Each element receives the update of step k with
+//      the multiplier of the row its value lies in at step k and the final pivot
+//      row of step k, steps in increasing order, each operation rounded by itself.
+//      Nothing else is ordered: within a step each element is updated at most
+//      once, from its own multiplier and the pivot-row entry of its own column, so
+//      neither the order of the rows nor that of the columns changes a bit.
+//      Kept by update_trailing (the multipliers gathered along the interchanges;
+//      the panel's rows made final in step order before they serve as pivot
+//      rows), update_careful, update_chunks, updated_vector and update_narrow (the
+//      steps s = 0..S-1 of each element in order), and eliminate_panel_copied and
+//      eliminate_panel_in_place (one step after another).
+//   I2 The panel copy is the matrix. It holds exactly the values the matrix would
+//      hold, and every written operation is done on every row of it, a zero
+//      multiplier included. Kept by transfer_panel (bits copied in and out) and
+//      eliminate_panel_copied.
+//   I3 The pivot is the written one. The largest magnitude of the column is found
+//      by comparisons, which are exact in any order (a NaN never takes over), and
+//      then the first row that reaches it, as the written scan from row k finds
+//      it; a NaN at row k stays the pivot. Kept by PivotInColumn, and by the
+//      written scan in eliminate_panel_in_place.
+//   I4 Each operation rounds as the written one. A vector lane rounds like a
+//      scalar double and no product is fused into a sum (-ffp-contract=off), so
+//      the width changes no bit. Where both operands may be NaN, the left
+//      operand's NaN must win (ordered_arithmetic.hpp), which the operand placement
+//      in a vector instruction does not promise: a plain operation is used only
+//      where at most one operand can be NaN, or a NaN result is recomputed in
+//      order. Kept by NegatedQuotients (vectors only for a pivot that is not NaN;
+//      the sign flipped as by negated), ColumnUpdate (a vector with a NaN result
+//      recomputed with ordered_multiply_add), update_careful, back_substitute_rows
+//      and the forward substitution in try_solve_dense (ordered operations); the
+//      fast form's plain operations by I5.
+//   I5 The fast form adds only zeros that change nothing. Both its liberties add
+//      a product l * t that is a zero; c + (+-0) = c except for c = -0.0 and for a
+//      signalling NaN c, and l * t is a zero only when l and t are finite. So a row
+//      takes the fast form only when its multipliers are finite, the pivot rows
+//      applied are finite over the columns updated, and the row is clean: no -0.0
+//      and no signalling NaN right of the step. Then no product is NaN and no
+//      operation has two NaN operands. No operation makes a clean row unclean (a
+//      sum is -0.0 only when both its operands are, and an arithmetic NaN result is
+//      quiet), so cleanliness is found once and merged at each interchange. Kept by
+//      try_solve_dense (each tracked row scanned by KeepsBitsUnderZeroSum at the
+//      start), record_pivot (the flags of the two rows of an interchange merged),
+//      Workspace::clean (rows past kTrackedRows count as unclean), ScanPivotRow
+//      (the finiteness of each pivot row once it is final), and update_row_of (a
+//      row without a nonzero multiplier left as it is; update_careful unless every
+//      multiplier is finite).
+//   I6 A skipped chunk is one the written form leaves. update_chunks skips a chunk
+//      of kChunk columns only when every pivot row applied is zero (+0.0 or -0.0)
+//      throughout it, where the written skip of zero t leaves the chunk as it is.
+//      Kept by ScanPivotRow (a chunk marked live at any nonzero entry of a pivot
+//      row, as each becomes final) and update_chunks.
+//   I7 Each element is computed from its value on entry. UpdateFast forms the last
+//      vector of columns of a row first and stores it last, so that no column is
+//      left for one-by-one updates: the columns it shares with the vectors before
+//      it are stored twice, with the same values, since an element's result depends
+//      only on its own value, its multipliers and its pivot-row entries. Any other
+//      covering of the columns must keep every element computed from its value on
+//      entry.
+//   I8 The forward substitution runs along. That of step k reads only b after the
+//      interchanges of steps 1..k and the multipliers of step k. Kept by
+//      eliminate_panel_copied (for orders that the panel copy holds, each step's
+//      substitution right after its multipliers, on the copy's contiguous
+//      multiplier column, into the copy Workspace::rhs of b) and try_solve_dense
+//      (that copy put in place only once the matrix is known to be regular, so RHS
+//      is untouched on failure; for larger orders, the substitution as written).
+//   I9 The back substitution by rows. b(i) receives the terms of k = N down to i+1
+//      and then its division: the operations of the column form in the same order,
+//      reading row i along its length. Kept by back_substitute_rows (C rows at a
+//      time only so that their chains of sums overlap) and back_substitute.
+//   I10 A zero pivot leaves the state of the method. The elimination stops after
+//      the interchange in the zero pivot's column, the other columns updated
+//      through the step before. Kept by eliminate_panel_copied and
+//      eliminate_panel_in_place (stopping there, the copy written back) and
+//      try_solve_dense (update_trailing through the step before only).
 //
-//   The vector kernels (the fast form, the pivot search, the multipliers, the
-//   column updates of the panel copy, and the scans for the flags) run in vectors
-//   of two doubles, or of four or eight on processors that have them; each lane is
-//   rounded like a scalar double, so the width changes no bit.
-//
-//   The forward substitution of step k reads only the multipliers of step k and
-//   the pivot rows of steps 1..k, so for orders that the panel copy holds it runs
-//   along with the elimination, on the copy's contiguous multiplier column, into
-//   a copy of b that replaces b only once the matrix is known to be regular. The
-//   back substitution is taken by rows: b(i) receives the terms of k = N down to
-//   i+1 and then its division, the same operations in the same order as by
-//   columns, but reading row i along its length, four rows at a time.
-//
-//   Besides the arrays it is given, a call uses about 35 KB of stack: the panel
-//   copy (kPanelRows rows) and the copy of b, the row flags (tracked for the first
-//   kTrackedRows rows; later rows take the careful form), the chunk flags and the
-//   gathered multipliers of a panel.
+// Workspace
+//   Besides the arrays it is given, a call uses about 35 KB of stack (struct
+//   Workspace and update_trailing): the panel copy (kPanelRows rows) and the copy
+//   of b, the row flags (tracked for the first kTrackedRows rows; later rows take
+//   the careful form), the chunk flags and the gathered multipliers of a panel.
 
 #include "solver/solve_dense.hpp"
 
@@ -270,7 +316,7 @@ constexpr std::int32_t kChunk = 16;
 // c(j) = c(j) + l(s) * t(s)(j) for s = 0..S-1 in order, zero t included, over the
 // whole chunks of columns lo..hi-1, in vectors V of lane-wise doubles; chunks q
 // with live[q] == 0 are skipped (live == nullptr: none). Exact only under the
-// fast-form conditions (see Implementation). Returns the first column of the
+// fast-form conditions (I5 under Implementation). Returns the first column of the
 // partial chunk at the end, or hi when there is none or it is not live.
 template <typename V, int S>
 [[gnu::always_inline]] inline std::int32_t update_chunks(double* c, std::int32_t lo, std::int32_t hi,
