@@ -1,6 +1,13 @@
 #pragma once
 // Dense real linear solver: Gaussian elimination with partial pivoting by rows,
 // in place on a matrix held as row pointers.
+//
+// The solver and the row equilibration choose their vector code at run time in two
+// ways, each the simpler one for its code: the solver's kernels change their vector
+// type with the instruction set (two, four or eight lanes), which compiler function
+// clones (one source, recompiled per instruction set) cannot do, so it keeps a
+// table of kernels built per width; the equilibration has one four-lane body, which
+// the clones serve without a table.
 #include <cstdint>
 
 namespace eis {
