@@ -40,7 +40,8 @@
 //   TRY_SOLVE_DENSE returns false; SOLVE_DENSE writes
 //     "The matrix A is numerically singular"
 //   (no line end) to standard error and ends the process with exit status 1
-//   through std::exit, so that buffered output streams are flushed and closed.
+//   (kExitSingular) through std::exit, so that buffered output streams are
+//   flushed and closed.
 //   No other condition is tested. Infinite and NaN entries take part in the
 //   arithmetic as they are: a NaN pivot is not zero (a NaN is never chosen over
 //   the current pivot candidate, nor replaced by another row), so such a system is
@@ -983,7 +984,7 @@ bool try_solve_dense(std::int32_t n, double* const* a, std::int32_t* pivots, dou
 void solve_dense(std::int32_t n, double* const* a, std::int32_t* pivots, double* rhs) {
   if (!try_solve_dense(n, a, pivots, rhs)) {
     std::fputs("The matrix A is numerically singular", stderr);
-    std::exit(1);
+    std::exit(kExitSingular);
   }
 }
 

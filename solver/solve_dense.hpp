@@ -12,10 +12,13 @@
 
 namespace eis {
 
+// The exit status with which solve_dense ends the process on a singular matrix.
+inline constexpr int kExitSingular = 1;
+
 // Solves A x = b of order n in place (the full contract is documented with the
 // implementation). Returns only for a matrix that is not singular; on a singular
 // matrix it writes "The matrix A is numerically singular" to standard error and
-// ends the process with exit status 1.
+// ends the process with exit status kExitSingular.
 void solve_dense(std::int32_t n, double* const* a, std::int32_t* pivots, double* rhs);
 
 // The same elimination and substitution without the process exit: returns false
