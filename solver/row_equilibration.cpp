@@ -76,8 +76,9 @@
 #include <stdexcept>
 
 // Both forms are compiled twice, for processors with AVX2 and for the rest,
-// and the loader picks one; the build with baseline vectors only keeps the
-// second, so that its tests run it.
+// and the loader picks one (why not the solver's table of kernels: see
+// solve_dense.hpp); the build with baseline vectors only keeps the second, so
+// that its tests run it.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(EIS_SOLVER_BASELINE_VECTORS)
 #define EIS_EQUILIBRATION_CLONES [[gnu::target_clones("avx2", "default")]]
 #else

@@ -40,7 +40,8 @@
 //   TRY_SOLVE_DENSE returns false; SOLVE_DENSE writes
 //     "The matrix A is numerically singular"
 //   (no line end) to standard error and ends the process with exit status 1
-//   through std::exit, so that buffered output streams are flushed and closed.
+//   (kExitSingular) through std::exit, so that buffered output streams are
+//   flushed and closed.
 //   No other condition is tested. Infinite and NaN entries take part in the
 //   arithmetic as they are: a NaN pivot is not zero (a NaN is never chosen over
 //   the current pivot candidate, nor replaced by another row), so such a system is
@@ -68,76 +69,122 @@
 //   b(i) = b(i) + A(i,k) * (-b(k)) for i < k; finally b(1) = b(1) / A(1,1).
 //
 // Implementation
-//   The elimination above is carried out with delayed updates, for speed, and with
-//   the same result bits. In step (f) every element is updated at most once per
-//   step, from its own multiplier and the pivot-row entry of its own column, so
-//   neither the order of the rows in a column nor that of the columns in a step
-//   matters; only the order of the steps does for each element.
+//   The elimination runs in panels of steps, with delayed updates, in vectors, and
+//   with the forward substitution alongside, and gives the bits of the method above.
+//   The layout comes first; then the invariants that make the bits the same, each
+//   with the functions that keep it. A change to one of those functions must keep
+//   its invariants true.
 //
-//   The steps are taken in panels of kPanel. Inside a panel, its own columns are
-//   eliminated as written (they hold the next pivot columns), in a column-major
-//   copy of the block of those columns from the panel's first row down: the pivot
-//   search, the multipliers and the column updates then run along contiguous
-//   memory, and each row is read and written once per panel rather than once per
-//   step. The copy holds exactly the values the matrix would hold, and each of its
-//   operations is the written one on every row, a zero multiplier included; a
-//   vector result that is NaN is recomputed with ordered operands. Panels taller
-//   than the copy are eliminated in place, as written. The columns to the right of
-//   the panel receive the panel's interchanges and updates afterwards:
+//   Layout. try_solve_dense takes the steps in panels of kPanel. A panel's own
+//   columns, which hold its pivot columns, are eliminated first, one step after
+//   another as written: in a column-major copy of the block of those columns from
+//   the panel's first row down (eliminate_panel_copied), where the pivot search,
+//   the multipliers and the column updates run along contiguous memory, or in place
+//   when the panel is taller than the copy (eliminate_panel_in_place). The columns
+//   right of the panel then receive all the panel's interchanges and updates at
+//   once (update_trailing), each element loaded and stored once per panel rather
+//   than once per step:
 //     1. the interchanges of the panel, in order, move the values of the rows they
-//        touch (the steps' own rows and their pivot rows, at most 2 kPanel). A value
-//        receives the update of step k with the multiplier of the row it lies in at
-//        step k; following the interchanges gathers, for the values that end in each
-//        of those rows, the multipliers of every step they receive, in step order.
-//        A value that lies in row k at step k is that step's pivot row and stays
-//        there, so the values that end in row k of the panel receive steps k0..k-1
-//        and those that end below it all of the panel's steps;
-//     2. the panel's own rows, in step order, then each receive their steps at
-//        once (below), after which row k is final: the pivot-row entries t(k)(j);
-//     3. every other row below the panel, moved or not, receives all the panel's
-//        updates at once, element by element, each element keeping its
-//        s = 1..kPanel order:
-//            c(j) = (..(c(j) + l(1) * t(1)(j)) + ..) + l(kPanel) * t(kPanel)(j),
-//        skipping zero t(s)(j), with l(s) the row's multipliers of the panel (the
-//        gathered ones for a moved row).
-//   Each element is then loaded and stored once per panel instead of once per step.
+//        touch (the steps' own rows and their pivot rows, at most 2 kPanel);
+//        following them gathers, for the values that end in each of those rows,
+//        the multipliers of every step they receive, in step order;
+//     2. the panel's own rows, in step order, each receive their steps at once,
+//        after which row k is final: the pivot-row entries t(k)(j);
+//     3. the moved rows below the panel receive all the panel's steps at once,
+//        with their gathered multipliers;
+//     4. every other row below the panel does the same with its own multipliers.
+//   A row that receives several steps at once keeps, element by element,
+//       c(j) = (..(c(j) + l(1) * t(1)(j)) + ..) + l(S) * t(S)(j).
+//   It does so in the careful form (update_careful), the written one with its skip
+//   of zero t(s)(j) and ordered operations, or where I5 allows in the fast form
+//   (UpdateFast), which applies every t(s)(j) (an inner loop free of tests) and
+//   drops the steps whose multiplier is zero (most of the work of a sparse matrix,
+//   and the whole row when all its multipliers are zero). The vector kernels
+//   (struct Kernels: the fast form, the pivot search, the multipliers, the column
+//   updates of the panel copy and the scans of rows) are compiled for vectors of
+//   two, four and eight doubles, and kernels() picks the widest the processor has.
 //
-//   The fast form of these updates also applies the zero t(s)(j) (which keeps the
-//   inner loop free of tests) and drops the steps whose multiplier is zero (which
-//   skips most of the work of a sparse matrix, and the whole row when all its
-//   multipliers are zero). Both add a product l * t that is a zero, and
-//   c + (+-0) = c except for c = -0.0 and for a signalling NaN c; the product is a
-//   zero only if l and t are finite. The fast form is therefore used for a row
-//   only when its multipliers and the pivot rows applied are finite and the row's
-//   columns right of the step hold no -0.0 and no signalling NaN. No operation
-//   puts either there (a sum is -0.0 only when both its operands are, and every
-//   arithmetic result is a quiet NaN), so a flag per row, found once at the start
-//   and merged at each interchange, suffices. Under these conditions no product is
-//   NaN, no operation has two NaN operands, and the placement of the operands in
-//   the hardware instructions cannot matter. Every other row takes the careful
-//   form: the written skip of zero t and the ordered operations. Columns are taken
-//   in chunks, and a chunk in which every pivot row applied is zero is skipped, exactly as the written skip of zero t would leave it. The last
-//   vector of columns of a row is formed first, from the values on entry, and
-//   stored last, so that no column is left over for one-by-one updates: the
-//   columns it shares with the vectors before it receive the same values twice.
+// Invariants
+//   I1 Step order per element. Each element receives the update of step k with
+//      the multiplier of the row its value lies in at step k and the final pivot
+//      row of step k, steps in increasing order, each operation rounded by itself.
+//      Nothing else is ordered: within a step each element is updated at most
+//      once, from its own multiplier and the pivot-row entry of its own column, so
+//      neither the order of the rows nor that of the columns changes a bit.
+//      Kept by update_trailing (the multipliers gathered along the interchanges;
+//      the panel's rows made final in step order before they serve as pivot
+//      rows), update_careful, update_chunks, updated_vector and update_narrow (the
+//      steps s = 0..S-1 of each element in order), and eliminate_panel_copied and
+//      eliminate_panel_in_place (one step after another).
+//   I2 The panel copy is the matrix. It holds exactly the values the matrix would
+//      hold, and every written operation is done on every row of it, a zero
+//      multiplier included. Kept by transfer_panel (bits copied in and out) and
+//      eliminate_panel_copied.
+//   I3 The pivot is the written one. The largest magnitude of the column is found
+//      by comparisons, which are exact in any order (a NaN never takes over), and
+//      then the first row that reaches it, as the written scan from row k finds
+//      it; a NaN at row k stays the pivot. Kept by PivotInColumn, and by the
+//      written scan in eliminate_panel_in_place.
+//   I4 Each operation rounds as the written one. A vector lane rounds like a
+//      scalar double and no product is fused into a sum (-ffp-contract=off), so
+//      the width changes no bit. Where both operands may be NaN, the left
+//      operand's NaN must win (ordered_arithmetic.hpp), which the operand placement
+//      in a vector instruction does not promise: a plain operation is used only
+//      where at most one operand can be NaN, or a NaN result is recomputed in
+//      order. Kept by NegatedQuotients (vectors only for a pivot that is not NaN;
+//      the sign flipped as by negated), ColumnUpdate (a vector with a NaN result
+//      recomputed with ordered_multiply_add), update_careful, back_substitute_rows
+//      and the forward substitution in try_solve_dense (ordered operations); the
+//      fast form's plain operations by I5.
+//   I5 The fast form adds only zeros that change nothing. Both its liberties add
+//      a product l * t that is a zero; c + (+-0) = c except for c = -0.0 and for a
+//      signalling NaN c, and l * t is a zero only when l and t are finite. So a row
+//      takes the fast form only when its multipliers are finite, the pivot rows
+//      applied are finite over the columns updated, and the row is clean: no -0.0
+//      and no signalling NaN right of the step. Then no product is NaN and no
+//      operation has two NaN operands. No operation makes a clean row unclean (a
+//      sum is -0.0 only when both its operands are, and an arithmetic NaN result is
+//      quiet), so cleanliness is found once and merged at each interchange. Kept by
+//      try_solve_dense (each tracked row scanned by KeepsBitsUnderZeroSum at the
+//      start), record_pivot (the flags of the two rows of an interchange merged),
+//      Workspace::clean (rows past kTrackedRows count as unclean), ScanPivotRow
+//      (the finiteness of each pivot row once it is final), and update_row_of (a
+//      row without a nonzero multiplier left as it is; update_careful unless every
+//      multiplier is finite).
+//   I6 A skipped chunk is one the written form leaves. update_chunks skips a chunk
+//      of kChunk columns only when every pivot row applied is zero (+0.0 or -0.0)
+//      throughout it, where the written skip of zero t leaves the chunk as it is.
+//      Kept by ScanPivotRow (a chunk marked live at any nonzero entry of a pivot
+//      row, as each becomes final) and update_chunks.
+//   I7 Each element is computed from its value on entry. UpdateFast forms the last
+//      vector of columns of a row first and stores it last, so that no column is
+//      left for one-by-one updates: the columns it shares with the vectors before
+//      it are stored twice, with the same values, since an element's result depends
+//      only on its own value, its multipliers and its pivot-row entries. Any other
+//      covering of the columns must keep every element computed from its value on
+//      entry.
+//   I8 The forward substitution runs along. That of step k reads only b after the
+//      interchanges of steps 1..k and the multipliers of step k. Kept by
+//      eliminate_panel_copied (for orders that the panel copy holds, each step's
+//      substitution right after its multipliers, on the copy's contiguous
+//      multiplier column, into the copy Workspace::rhs of b) and try_solve_dense
+//      (that copy put in place only once the matrix is known to be regular, so RHS
+//      is untouched on failure; for larger orders, the substitution as written).
+//   I9 The back substitution by rows. b(i) receives the terms of k = N down to i+1
+//      and then its division: the operations of the column form in the same order,
+//      reading row i along its length. Kept by back_substitute_rows (C rows at a
+//      time only so that their chains of sums overlap) and back_substitute.
+//   I10 A zero pivot leaves the state of the method. The elimination stops after
+//      the interchange in the zero pivot's column, the other columns updated
+//      through the step before. Kept by eliminate_panel_copied and
+//      eliminate_panel_in_place (stopping there, the copy written back) and
+//      try_solve_dense (update_trailing through the step before only).
 //
-//   The vector kernels (the fast form, the pivot search, the multipliers, the
-//   column updates of the panel copy, and the scans for the flags) run in vectors
-//   of two doubles, or of four or eight on processors that have them; each lane is
-//   rounded like a scalar double, so the width changes no bit.
-//
-//   The forward substitution of step k reads only the multipliers of step k and
-//   the pivot rows of steps 1..k, so for orders that the panel copy holds it runs
-//   along with the elimination, on the copy's contiguous multiplier column, into
-//   a copy of b that replaces b only once the matrix is known to be regular. The
-//   back substitution is taken by rows: b(i) receives the terms of k = N down to
-//   i+1 and then its division, the same operations in the same order as by
-//   columns, but reading row i along its length, four rows at a time.
-//
-//   Besides the arrays it is given, a call uses about 35 KB of stack: the panel
-//   copy (kPanelRows rows) and the copy of b, the row flags (tracked for the first
-//   kTrackedRows rows; later rows take the careful form), the chunk flags and the
-//   gathered multipliers of a panel.
+// Workspace
+//   Besides the arrays it is given, a call uses about 35 KB of stack (struct
+//   Workspace and update_trailing): the panel copy (kPanelRows rows) and the copy
+//   of b, the row flags (tracked for the first kTrackedRows rows; later rows take
+//   the careful form), the chunk flags and the gathered multipliers of a panel.
 
 #include "solver/solve_dense.hpp"
 
@@ -270,32 +317,32 @@ constexpr std::int32_t kChunk = 16;
 // c(j) = c(j) + l(s) * t(s)(j) for s = 0..S-1 in order, zero t included, over the
 // whole chunks of columns lo..hi-1, in vectors V of lane-wise doubles; chunks q
 // with live[q] == 0 are skipped (live == nullptr: none). Exact only under the
-// fast-form conditions (see Implementation). Returns the first column of the
+// fast-form conditions (I5 under Implementation). Returns the first column of the
 // partial chunk at the end, or hi when there is none or it is not live.
 template <typename V, int S>
 [[gnu::always_inline]] inline std::int32_t update_chunks(double* c, std::int32_t lo, std::int32_t hi,
                                                          const double* const* tr, const V* lv,
                                                          const std::uint8_t* live) {
-  constexpr std::int32_t kLanes = sizeof(V) / sizeof(double);
+  constexpr std::int32_t L = kLanes<V>;
   // The additions of one element form a chain of S dependent operations; G
   // independent chains of vectors are interleaved to keep the units busy.
-  constexpr std::int32_t G = kChunk / kLanes < 4 ? kChunk / kLanes : 4;
-  static_assert(kChunk % (G * kLanes) == 0, "a chunk holds whole groups of vectors");
+  constexpr std::int32_t G = kChunk / L < 4 ? kChunk / L : 4;
+  static_assert(kChunk % (G * L) == 0, "a chunk holds whole groups of vectors");
   std::int32_t j = lo;
   std::int32_t q = 0;
   for (; j + kChunk <= hi; j += kChunk, ++q) {
     if (live != nullptr && live[q] == 0) continue;
-    for (std::int32_t g = j; g < j + kChunk; g += G * kLanes) {
+    for (std::int32_t g = j; g < j + kChunk; g += G * L) {
       V v[G];
-      for (int w = 0; w < G; ++w) load(v[w], c + g + w * kLanes);
+      for (int w = 0; w < G; ++w) load(v[w], c + g + w * L);
       for (int s = 0; s < S; ++s) {
         for (int w = 0; w < G; ++w) {
           V ts;
-          load(ts, tr[s] + g + w * kLanes);
+          load(ts, tr[s] + g + w * L);
           v[w] = v[w] + lv[s] * ts;
         }
       }
-      for (int w = 0; w < G; ++w) store(c + g + w * kLanes, v[w]);
+      for (int w = 0; w < G; ++w) store(c + g + w * L, v[w]);
     }
   }
   return (live != nullptr && j < hi && live[q] == 0) ? hi : j;
@@ -317,7 +364,6 @@ struct StepOperands {
   V lv[S];
 };
 
-// The columns j..hi-1 left after the whole chunks, in vectors and then one by one.
 // The vector of columns j..j+L-1, formed from their values on entry.
 template <typename V, int S>
 [[gnu::always_inline]] inline void updated_vector(V& v, const double* c, std::int32_t j,
@@ -330,16 +376,11 @@ template <typename V, int S>
   }
 }
 
-// The columns j..hi-1 left after the whole chunks: in vectors, then one by one.
+// Columns lo..hi-1 of a row narrower than one vector of V, one by one.
 template <typename V, int S>
-[[gnu::always_inline]] inline void update_rest(double* c, std::int32_t j, std::int32_t hi,
-                                               const StepOperands<V, S>& op) {
-  for (; j + kLanes<V> <= hi; j += kLanes<V>) {
-    V v;
-    updated_vector(v, c, j, op);
-    store(c + j, v);
-  }
-  for (; j < hi; ++j) {
+[[gnu::always_inline]] inline void update_narrow(double* c, std::int32_t lo, std::int32_t hi,
+                                                 const StepOperands<V, S>& op) {
+  for (std::int32_t j = lo; j < hi; ++j) {
     double v = c[j];
     for (int s = 0; s < S; ++s) v = v + op.ls[s] * op.tr[s][j];
     c[j] = v;
@@ -356,7 +397,7 @@ struct UpdateFast {
       const StepOperands<V, S> op(l, t);
       constexpr std::int32_t L = kLanes<V>;
       if (hi - lo < L) {
-        update_rest(c, lo, hi, op);
+        update_narrow(c, lo, hi, op);
         return;
       }
       // The last L columns are formed first, from their values on entry, and
@@ -601,9 +642,6 @@ void update_careful(double* c, std::int32_t lo, std::int32_t hi, const double* l
   }
 }
 
-// Applies to row c, over columns lo..hi-1, the updates of `count` consecutive
-// steps with multipliers l[0..count) and pivot rows t[0..count). `fast_allowed`
-// says that the row is clean and the pivot rows are finite over those columns.
 // False when every one of the `count` multipliers from l is +0.0 or -0.0; a
 // full panel's in vectors.
 template <typename Count>
@@ -620,6 +658,9 @@ template <typename Count>
   return (r << 1) != 0;
 }
 
+// Applies to row c, over columns lo..hi-1, the updates of `count` consecutive
+// steps with multipliers l[0..count) and pivot rows t[0..count). `fast_allowed`
+// says that the row is clean and the pivot rows are finite over those columns.
 template <typename Count>
 [[gnu::always_inline]] inline void update_row_of(double* c, std::int32_t lo, std::int32_t hi, const double* l,
                                                  const double* const* t, Count count, bool fast_allowed,
@@ -647,8 +688,9 @@ template <typename Count>
 }
 
 // The count of a full panel as a loop of fixed length.
-[[gnu::always_inline]] inline void update_row(double* c, std::int32_t lo, std::int32_t hi, const double* l, const double* const* t,
-                std::int32_t count, bool fast_allowed, const std::uint8_t* live) {
+[[gnu::always_inline]] inline void update_row(double* c, std::int32_t lo, std::int32_t hi, const double* l,
+                                              const double* const* t, std::int32_t count, bool fast_allowed,
+                                              const std::uint8_t* live) {
   if (count == kPanel) {
     update_row_of(c, lo, hi, l, t, std::integral_constant<std::int32_t, kPanel>{}, fast_allowed, live);
   } else {
@@ -668,7 +710,7 @@ struct Workspace {
 
 // Applies the interchanges and updates of steps k0..ke-1 to columns jt..n-1, which
 // have received those of all earlier steps.
-void update_trailing(std::int32_t n, double* const* a, const std::int32_t* pivots, Workspace& flags,
+void update_trailing(std::int32_t n, double* const* a, const std::int32_t* pivots, Workspace& ws,
                      std::int32_t k0, std::int32_t ke, std::int32_t jt) {
   if (ke == k0 || jt == n) return;
   const std::int32_t steps = ke - k0;
@@ -721,15 +763,14 @@ void update_trailing(std::int32_t n, double* const* a, const std::int32_t* pivot
   const std::int32_t chunks = (n - jt + kChunk - 1) / kChunk;
   std::uint8_t* live = nullptr;
   if (n <= kTrackedRows) {
-    live = flags.live_chunks;
+    live = ws.live_chunks;
     std::fill(live, live + chunks, std::uint8_t{0});
   }
   const double* t[kPanel];
   bool pivot_rows_finite = true;
   for (std::int32_t k = k0; k < ke; ++k) {
     if (k > k0) {
-      update_row(a[k], jt, n, gathered[value_in[slot_of(k)]], t, k - k0, pivot_rows_finite && flags.clean(k),
-                 live);
+      update_row(a[k], jt, n, gathered[value_in[slot_of(k)]], t, k - k0, pivot_rows_finite && ws.clean(k), live);
     }
     t[k - k0] = a[k];
     pivot_rows_finite = kernels().scan_pivot_row(a[k], jt, n, live) && pivot_rows_finite;
@@ -739,7 +780,7 @@ void update_trailing(std::int32_t n, double* const* a, const std::int32_t* pivot
   // multipliers of the rows its values passed through.
   for (std::int32_t q = 0; q < n_moved; ++q) {
     const std::int32_t i = moved[q];
-    if (i >= ke) update_row(a[i], jt, n, gathered[value_in[q]], t, steps, pivot_rows_finite && flags.clean(i), live);
+    if (i >= ke) update_row(a[i], jt, n, gathered[value_in[q]], t, steps, pivot_rows_finite && ws.clean(i), live);
   }
 
   // 4. Every other row below the steps is neither read nor moved by them: it
@@ -748,18 +789,18 @@ void update_trailing(std::int32_t n, double* const* a, const std::int32_t* pivot
   for (std::int32_t i = ke; i < n; ++i) {
     while (q < n_moved && moved[q] < i) ++q;
     if (q < n_moved && moved[q] == i) continue;
-    update_row(a[i], jt, n, &a[i][k0], t, steps, pivot_rows_finite && flags.clean(i), live);
+    update_row(a[i], jt, n, &a[i][k0], t, steps, pivot_rows_finite && ws.clean(i), live);
   }
 }
 
 // (b) and (c) of step k with pivot row m: the pivot entry, the permutation sign,
 // and the merged cleanliness of the two rows that exchange their values.
-void record_pivot(std::int32_t* pivots, Workspace& flags, std::int32_t n, std::int32_t k, std::int32_t m) {
+void record_pivot(std::int32_t* pivots, Workspace& ws, std::int32_t n, std::int32_t k, std::int32_t m) {
   pivots[k] = m + 1;
   if (m != k) {
     pivots[n - 1] = -pivots[n - 1];
     if (m < kTrackedRows) {  // then k < kTrackedRows too
-      flags.unclean[k] = flags.unclean[m] = flags.unclean[k] | flags.unclean[m];
+      ws.unclean[k] = ws.unclean[m] = ws.unclean[k] | ws.unclean[m];
     }
   }
 }
@@ -896,31 +937,31 @@ bool try_solve_dense(std::int32_t n, double* const* a, std::int32_t* pivots, dou
   std::int32_t& sign = pivots[n - 1];
   sign = 1;
 
-  Workspace flags;
+  Workspace ws;
   const Kernels& vectors = kernels();
   for (std::int32_t i = 0; i < std::min(n, kTrackedRows); ++i) {
-    flags.unclean[i] = vectors.keeps_bits_under_zero_sum(a[i], 0, n) ? 0 : 1;
+    ws.unclean[i] = vectors.keeps_bits_under_zero_sum(a[i], 0, n) ? 0 : 1;
   }
 
   // Orders that the panel copy holds take the forward substitution along with the
   // elimination, on a copy of b, so that b stays as it was for a singular matrix.
   const bool forward_along = n <= kPanelRows;
-  if (forward_along) std::memcpy(flags.rhs, rhs, sizeof(double) * static_cast<std::size_t>(n));
+  if (forward_along) std::memcpy(ws.rhs, rhs, sizeof(double) * static_cast<std::size_t>(n));
   for (std::int32_t k0 = 0; k0 < n - 1; k0 += kPanel) {
     const std::int32_t ke = std::min(k0 + kPanel, n - 1);  // steps k0..ke-1, columns k0..ke-1
     // (a) to (f) on the panel's own columns; the columns right of the panel follow
     // in update_trailing.
     const std::int32_t k = n - k0 <= kPanelRows
-                               ? eliminate_panel_copied(n, a, pivots, flags, k0, ke, forward_along ? flags.rhs : nullptr)
-                               : eliminate_panel_in_place(n, a, pivots, flags, k0, ke);
+                               ? eliminate_panel_copied(n, a, pivots, ws, k0, ke, forward_along ? ws.rhs : nullptr)
+                               : eliminate_panel_in_place(n, a, pivots, ws, k0, ke);
     if (k < ke) {
       // (d) a zero pivot at step k: bring the columns right of the panel to the
       // state of that step.
       sign = 0;
-      update_trailing(n, a, pivots, flags, k0, k, ke);
+      update_trailing(n, a, pivots, ws, k0, k, ke);
       return false;
     }
-    update_trailing(n, a, pivots, flags, k0, ke, ke);
+    update_trailing(n, a, pivots, ws, k0, ke, ke);
   }
   if (a[n - 1][n - 1] == 0.0) {
     sign = 0;
@@ -928,7 +969,7 @@ bool try_solve_dense(std::int32_t n, double* const* a, std::int32_t* pivots, dou
   }
 
   if (forward_along) {
-    std::memcpy(rhs, flags.rhs, sizeof(double) * static_cast<std::size_t>(n));
+    std::memcpy(rhs, ws.rhs, sizeof(double) * static_cast<std::size_t>(n));
   } else {
     for (std::int32_t k = 0; k < n - 1; ++k) {
       std::swap(rhs[pivots[k] - 1], rhs[k]);
@@ -943,7 +984,7 @@ bool try_solve_dense(std::int32_t n, double* const* a, std::int32_t* pivots, dou
 void solve_dense(std::int32_t n, double* const* a, std::int32_t* pivots, double* rhs) {
   if (!try_solve_dense(n, a, pivots, rhs)) {
     std::fputs("The matrix A is numerically singular", stderr);
-    std::exit(1);
+    std::exit(kExitSingular);
   }
 }
 

@@ -245,7 +245,8 @@ ChildResult solve_singular_in_child() {
 TEST(SolveDense, SingularMatrixEndsTheProcessWithItsMessageAndStatusOne) {
   const ChildResult r = solve_singular_in_child();
   ASSERT_TRUE(WIFEXITED(r.status));
-  EXPECT_EQ(WEXITSTATUS(r.status), 1);
+  static_assert(kExitSingular == 1, "the documented exit status of a singular matrix");
+  EXPECT_EQ(WEXITSTATUS(r.status), kExitSingular);
   EXPECT_EQ(r.err, "The matrix A is numerically singular");
   EXPECT_EQ(r.out, "pending output\n");  // flushed, and nothing added
 }
