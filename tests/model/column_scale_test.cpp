@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -14,15 +13,16 @@
 #include <utility>
 #include <vector>
 
-#include "dense_system.hpp"
 #include "model/layout.hpp"
 #include "model/model.hpp"
 #include "model/reference_point.hpp"
+#include "tests/support/bits.hpp"
+#include "tests/support/model_systems.hpp"
 
 namespace eis {
 namespace {
 
-bool same_bits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+using test_support::same_bits;
 
 constexpr std::array<double, 2> kScalePair27 = {35.44599412194122, 25.11417777207033};
 constexpr std::array<double, 2> kScalePair25 = {35.44599452615918, 25.11417849960997};
@@ -164,7 +164,7 @@ TEST_F(ColumnScale, EveryFactorIsFiniteNonzeroAndHasTheSignOfItsBlock) {
 TEST_F(ColumnScale, ScalesTheReferenceSolutionToOrderOne) {
   for (const int n : {27, 25}) {
     const Model model = make_model(make_model_tables(n), scale(n));
-    const std::vector<double> y = testing::solve_pass(model, reference_parameters(), kReferenceFrequency);
+    const std::vector<double> y = test_support::solve_pass(model, reference_parameters(), kReferenceFrequency);
     ASSERT_FALSE(y.empty());
     for (int j = 0; j < system_order(n); ++j) {
       const double m = std::fabs(y[static_cast<std::size_t>(j)]);
@@ -229,7 +229,7 @@ TEST(ColumnScaleOutputs, AFieldWithoutFloorThatVanishesTakesUnitFactors) {
 // x[N-1].
 std::array<double, 2> written_pair(const Model& model, const std::array<double, 2>& pair,
                                    const ParameterSet& pars, double f) {
-  const std::vector<double> y = testing::solve_pass(model, pars, f);
+  const std::vector<double> y = test_support::solve_pass(model, pars, f);
   const int n = model.n();
   return {(pair[0] * y[static_cast<std::size_t>(x_out_re_column(n))]) * 1e-4,
           (pair[1] * y[static_cast<std::size_t>(x_out_im_column(n))]) * 1e-4};
@@ -241,7 +241,7 @@ std::array<double, 2> written_pair(const Model& model, const std::array<double, 
 TEST(ColumnScaleInvariance, NegatingTheFactorsOfOneBlockChangesNoWrittenDigit) {
   const int n = 27;
   const Model model = make_reference_scaled_model(n, kScalePair27);
-  const ParameterSet pars = testing::example_parameters();
+  const ParameterSet pars = test_support::example_parameters();
   const double f = 31.62278;
   const std::array<double, 2> reference = written_pair(model, kScalePair27, pars, f);
   for (int b = 0; b < kBlocks; ++b) {
@@ -264,7 +264,7 @@ TEST(ColumnScaleInvariance, NegatingTheFactorsOfOneBlockChangesNoWrittenDigit) {
 // accuracy of the solve; all factors 1 with the pair (1e4, 1e4) is the
 // unscaled system itself.
 TEST(ColumnScaleInvariance, TheUnscaledSystemGivesTheSamePairToTheAccuracyOfTheSolve) {
-  const ParameterSet pars = testing::example_parameters();
+  const ParameterSet pars = test_support::example_parameters();
   for (const int n : {27, 25}) {
     const Model scaled = make_reference_scaled_model(n, n == 27 ? kScalePair27 : kScalePair25);
     const Model unscaled = make_model(scaled.tables, unit_column_scale(n));

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "tests/sweep/scratch_dir.hpp"
+#include "tests/support/scratch_dir.hpp"
 
 namespace eis {
 namespace {
 
-using testing::ScratchDir;
-using testing::write_file;
+using test_support::ScratchDir;
+using test_support::write_file;
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();

@@ -12,14 +12,14 @@
 
 #include "solver/row_equilibration.hpp"
 #include "solver/solve_dense.hpp"
-#include "tests/sweep/scratch_dir.hpp"
+#include "tests/support/scratch_dir.hpp"
 
 namespace eis {
 namespace {
 
-using testing::read_file;
-using testing::ScratchDir;
-using testing::write_file;
+using test_support::read_file;
+using test_support::ScratchDir;
+using test_support::write_file;
 
 constexpr std::array<double, 2> kScalePair = {35.44599412194122, 25.11417777207033};
 
