@@ -16,6 +16,8 @@
 #include "model/column_scale.hpp"
 #include "model/layout.hpp"
 #include "model/model.hpp"
+#include "model25/model25_build.hpp"
+#include "model27/model27_build.hpp"
 #include "tests/support/model_systems.hpp"
 
 namespace eis {
@@ -215,7 +217,7 @@ TEST_P(ComplexForm, RowPairsAreThePartsOfTheComplexEquation) {
   const ParameterSet pars = test_support::example_parameters();
   for (const int n : {27, 25}) {
     // Factors of every size and sign; any scale pair serves here.
-    const Model model = make_reference_scaled_model(n, {35.44599412194122, 25.11417777207033});
+    const Model model = make_reference_scaled_model(n, (n == 27 ? model27_build() : model25_build()).scale_pair);
     for (const double f : {1e-3, 31.62278}) {
       const DenseSystem a = test_support::assembled(model, pars, f);
       const Coefficients coefficients(pars, f);
