@@ -9,15 +9,15 @@
 #include <cstdint>
 #include <vector>
 
-#include "literal_solve_dense.hpp"
 #include "model/parameter_set.hpp"
-#include "sweep/sweep_driver.hpp"
-#include "tests/model/dense_system.hpp"
 #include "model25/model25_build.hpp"
 #include "model27/model27_build.hpp"
 #include "solver/dense_system.hpp"
 #include "solver/row_equilibration.hpp"
 #include "solver/solve_dense.hpp"
+#include "sweep/sweep_driver.hpp"
+#include "tests/support/literal_solve_dense.hpp"
+#include "tests/support/model_systems.hpp"
 
 namespace {
 
@@ -34,7 +34,7 @@ template <Solver Solve>
 void solve(benchmark::State& state) {
   const eis::ModelBuild& build = build_of(state.range(0));
   const double f = std::pow(10.0, static_cast<double>(state.range(1)));
-  const eis::PassAssembly assembly = build.prepare(eis::testing::example_parameters().pars);
+  const eis::PassAssembly assembly = build.prepare(eis::test_support::example_parameters().pars);
   eis::DenseSystem original(build.order);
   eis::make_pass_system(build, assembly, f, original);
   eis::DenseSystem work(build.order);
@@ -67,7 +67,7 @@ void solve_cases(benchmark::internal::Benchmark* b) {
 template <bool kOverPattern>
 void equilibrate(benchmark::State& state) {
   const eis::ModelBuild& build = build_of(state.range(0));
-  const eis::PassAssembly assembly = build.prepare(eis::testing::example_parameters().pars);
+  const eis::PassAssembly assembly = build.prepare(eis::test_support::example_parameters().pars);
   eis::DenseSystem original(build.order);
   assembly(100.0, original.rows.data(), original.rhs.data());
   eis::DenseSystem work(build.order);
@@ -104,7 +104,7 @@ void sweep(benchmark::State& state) {
   const std::vector<double> frequencies = sweep_frequencies();
   eis::DenseSystem system(build.order);
   for (auto _ : state) {
-    const eis::PassAssembly assembly = build.prepare(eis::testing::example_parameters().pars);
+    const eis::PassAssembly assembly = build.prepare(eis::test_support::example_parameters().pars);
     for (const double f : frequencies) {
       eis::make_pass_system(build, assembly, f, system);
       if (!Solve(build.order, system.rows.data(), system.pivots.data(), system.rhs.data())) {
@@ -120,15 +120,15 @@ void sweep(benchmark::State& state) {
 void literal_solves_alone(benchmark::State& state) {
   const eis::ModelBuild& build = build_of(state.range(0));
   const std::vector<double> frequencies = sweep_frequencies();
-  const eis::PassAssembly assembly = build.prepare(eis::testing::example_parameters().pars);
+  const eis::PassAssembly assembly = build.prepare(eis::test_support::example_parameters().pars);
   eis::DenseSystem system(build.order);
   for (auto _ : state) {
     for (const double f : frequencies) {
       state.PauseTiming();
       eis::make_pass_system(build, assembly, f, system);
       state.ResumeTiming();
-      if (!eis::test::literal_try_solve_dense(build.order, system.rows.data(), system.pivots.data(),
-                                              system.rhs.data())) {
+      if (!eis::test_support::literal_try_solve_dense(build.order, system.rows.data(), system.pivots.data(),
+                                                      system.rhs.data())) {
         state.SkipWithError("singular system");
       }
       benchmark::DoNotOptimize(system.rhs.data());
@@ -143,7 +143,7 @@ void sweep_cases(benchmark::internal::Benchmark* b) {
 
 }  // namespace
 
-BENCHMARK(solve<eis::test::literal_try_solve_dense>)->Name("model_system/literal")->Apply(solve_cases);
+BENCHMARK(solve<eis::test_support::literal_try_solve_dense>)->Name("model_system/literal")->Apply(solve_cases);
 BENCHMARK(solve<eis::try_solve_dense>)->Name("model_system/production")->Apply(solve_cases);
 BENCHMARK(equilibrate<false>)->Name("row_equilibration/every_entry")->Apply(equilibrate_cases);
 BENCHMARK(equilibrate<true>)->Name("row_equilibration/pattern")->Apply(equilibrate_cases);

@@ -6,35 +6,36 @@
 #include <algorithm>
 #include <random>
 
-#include "literal_solve_dense.hpp"
-#include "sample_systems.hpp"
 #include "solver/row_equilibration.hpp"
 #include "solver/solve_dense.hpp"
+#include "tests/support/literal_solve_dense.hpp"
+#include "tests/support/sample_systems.hpp"
+#include "tests/support/solver_systems.hpp"
 
 namespace {
 
-using eis::test::DenseSystem;
+using eis::DenseSystem;
 
 enum class Kind { Dense, ModelLike };
 
 DenseSystem sample(std::int32_t nodes, Kind kind) {
   std::mt19937_64 rng(1234);
-  DenseSystem s = kind == Kind::Dense ? eis::test::random_dense(eis::test::model_like_order(nodes), rng, 14.0)
-                                      : eis::test::model_like(nodes, rng, 14.0);
-  eis::equilibrate_rows(s.n(), s.row_pointers.data(), s.rhs.data());
+  DenseSystem s = kind == Kind::Dense ? eis::test_support::random_dense(eis::test_support::model_like_order(nodes), rng, 14.0)
+                                      : eis::test_support::model_like(nodes, rng, 14.0);
+  eis::equilibrate_rows(s.order, s.rows.data(), s.rhs.data());
   return s;
 }
 
 template <bool (*Solve)(std::int32_t, double* const*, std::int32_t*, double*)>
 void run(benchmark::State& state) {
   const DenseSystem original = sample(static_cast<std::int32_t>(state.range(0)), static_cast<Kind>(state.range(1)));
-  DenseSystem work = original;
+  DenseSystem work = eis::test_support::copy_of(original);
   for (auto _ : state) {
     state.PauseTiming();
-    for (std::int32_t i = 0; i < work.n(); ++i) std::copy(original.rows[i].begin(), original.rows[i].end(), work.rows[i].begin());
+    std::copy(original.storage.begin(), original.storage.end(), work.storage.begin());
     work.rhs = original.rhs;
     state.ResumeTiming();
-    const bool regular = Solve(work.n(), work.row_pointers.data(), work.pivots.data(), work.rhs.data());
+    const bool regular = Solve(work.order, work.rows.data(), work.pivots.data(), work.rhs.data());
     if (!regular) state.SkipWithError("singular sample");
     benchmark::DoNotOptimize(work.rhs.data());
     benchmark::ClobberMemory();
@@ -50,5 +51,5 @@ void sizes(benchmark::internal::Benchmark* b) {
 
 }  // namespace
 
-BENCHMARK(run<eis::test::literal_try_solve_dense>)->Name("literal")->Apply(sizes);
+BENCHMARK(run<eis::test_support::literal_try_solve_dense>)->Name("literal")->Apply(sizes);
 BENCHMARK(run<eis::try_solve_dense>)->Name("production")->Apply(sizes);

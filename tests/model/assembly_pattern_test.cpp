@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <ostream>
@@ -13,19 +12,19 @@
 #include <utility>
 #include <vector>
 
-#include "dense_system.hpp"
 #include "model/assemble_system.hpp"
 #include "model/coefficient_templates.hpp"
 #include "model/layout.hpp"
 #include "model/model.hpp"
+#include "tests/support/bits.hpp"
+#include "tests/support/model_systems.hpp"
 
 namespace eis {
 namespace {
 
-using testing::DenseSystem;
-using testing::example_parameters;
+using test_support::example_parameters;
+using test_support::same_bits;
 
-bool same_bits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
 
 struct Resolution {
   int n;
@@ -128,7 +127,7 @@ TEST_P(AssemblyPattern, WritesExactlyThePatternAndTheTwoSources) {
     SCOPED_TRACE(::testing::Message() << "f = " << f);
     DenseSystem filled(model_.order(), sentinel);
     assemble_system(model_, example_parameters(), f, filled.rows.data(), filled.rhs.data());
-    const DenseSystem zeroed = testing::assembled(model_, example_parameters(), f);
+    const DenseSystem zeroed = test_support::assembled(model_, example_parameters(), f);
 
     std::vector<char> in_pattern(filled.storage.size(), 0);
     for (const Entry& e : model_.entries) {
@@ -154,8 +153,8 @@ TEST_P(AssemblyPattern, WritesExactlyThePatternAndTheTwoSources) {
 }
 
 TEST_P(AssemblyPattern, TwoAssembliesOfOnePassGiveTheSameBits) {
-  const DenseSystem a = testing::assembled(model_, example_parameters(), 31.6);
-  const DenseSystem b = testing::assembled(model_, example_parameters(), 31.6);
+  const DenseSystem a = test_support::assembled(model_, example_parameters(), 31.6);
+  const DenseSystem b = test_support::assembled(model_, example_parameters(), 31.6);
   for (std::size_t i = 0; i < a.storage.size(); ++i) ASSERT_TRUE(same_bits(a.storage[i], b.storage[i])) << i;
   for (std::size_t i = 0; i < a.rhs.size(); ++i) ASSERT_TRUE(same_bits(a.rhs[i], b.rhs[i])) << i;
 }
@@ -163,8 +162,8 @@ TEST_P(AssemblyPattern, TwoAssembliesOfOnePassGiveTheSameBits) {
 // Only the storage, double-layer and particle terms follow the frequency: 32
 // positions per interior node and 8 in the end-node particle rows.
 TEST_P(AssemblyPattern, OnlyTheFrequencyTermsChangeBetweenPasses) {
-  const DenseSystem low = testing::assembled(model_, example_parameters(), 0.01);
-  const DenseSystem high = testing::assembled(model_, example_parameters(), 1000.0);
+  const DenseSystem low = test_support::assembled(model_, example_parameters(), 0.01);
+  const DenseSystem high = test_support::assembled(model_, example_parameters(), 1000.0);
   int changed = 0;
   for (std::size_t i = 0; i < low.storage.size(); ++i) changed += !same_bits(low.storage[i], high.storage[i]);
   EXPECT_EQ(changed, GetParam().frequency_positions);
@@ -259,7 +258,7 @@ TEST(AssemblySources, FollowTheirOrderOfEvaluation) {
   const double inv_f = 1.03640904992382e-05;
   const double pe = std::pow((1.0 - 0.35) - 0.1, 1.5);
 
-  DenseSystem s = testing::assembled(model, p, 1.0);
+  DenseSystem s = test_support::assembled(model, p, 1.0);
   EXPECT_TRUE(same_bits(s.rhs[276], inv_f - inv_f * 0.3));
   EXPECT_FALSE(same_bits(s.rhs[276], inv_f * (1.0 - 0.3)));
   EXPECT_TRUE(same_bits(s.rhs[294], ((1.0 / 3.0) / pe) * 50e-6));
@@ -267,12 +266,12 @@ TEST(AssemblySources, FollowTheirOrderOfEvaluation) {
 
   // A transference number of 1 leaves the collector source alone.
   p.pars[18] = 1.0;
-  s = testing::assembled(model, p, 1.0);
+  s = test_support::assembled(model, p, 1.0);
   EXPECT_EQ(s.rhs[276], 0.0);
   EXPECT_NE(s.rhs[294], 0.0);
   // With t+ = 0 the source is the literal itself, not the double of 1/96487.
   p.pars[18] = 0.0;
-  s = testing::assembled(model, p, 1.0);
+  s = test_support::assembled(model, p, 1.0);
   EXPECT_TRUE(same_bits(s.rhs[276], inv_f));
   EXPECT_FALSE(same_bits(s.rhs[276], 1.0 / 96487.0));
 }

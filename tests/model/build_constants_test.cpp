@@ -12,6 +12,8 @@
 #include "model/column_scale.hpp"
 #include "model/layout.hpp"
 #include "model/model.hpp"
+#include "model25/model25_build.hpp"
+#include "model27/model27_build.hpp"
 
 namespace eis {
 namespace {
@@ -202,9 +204,7 @@ class BuildConstants : public ::testing::Test {
   static void SetUpTestSuite() {
     for (const int n : {27, 25}) {
       unscaled(n) = make_model(make_model_tables(n), unit_column_scale(n));
-      const std::array<double, 2> pair = n == 27 ? std::array<double, 2>{35.44599412194122, 25.11417777207033}
-                                                 : std::array<double, 2>{35.44599452615918, 25.11417849960997};
-      scaled(n) = make_reference_scaled_model(n, pair);
+      scaled(n) = make_reference_scaled_model(n, (n == 27 ? model27_build() : model25_build()).scale_pair);
     }
   }
   static std::optional<Model>& unscaled(int n) { return n == 27 ? unscaled27_ : unscaled25_; }

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "model/parameter_set.hpp"
+#include "tests/support/bits.hpp"
+#include "tests/support/model_systems.hpp"
 
 namespace eis {
 namespace {
@@ -24,19 +26,8 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 
 Template template_at(int k) { return static_cast<Template>(k); }
 
-bool same_bits(double a, double b) {
-  return (std::isnan(a) && std::isnan(b)) ||
-         std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
-}
-
-// The example operating point: a porous electrode against a separator, SI units.
-ParameterSet example_parameters() {
-  ParameterSet p;
-  p.pars = {1.5, 7.5e-10, 0,    1e-14, 1.0,   0,    5e-6, 298.15, 1000, 0,
-            -5e-5, 0,     0.1,  0,     50e-6, 25e-6, 0,   10,     0.36, 0,
-            0.2,  0.5,    0.5,  0,     0.35,  0.45, 0,    1.0};
-  return p;
-}
+using test_support::example_parameters;
+using test_support::same_bits;
 
 // The example with every slot scaled by its own factor in [0.75, 1.25), so that
 // no operand is a round number and any change of evaluation order shows in the

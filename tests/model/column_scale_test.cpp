@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -14,19 +13,22 @@
 #include <utility>
 #include <vector>
 
-#include "dense_system.hpp"
 #include "model/layout.hpp"
 #include "model/model.hpp"
 #include "model/output_rows.hpp"
 #include "model/reference_point.hpp"
+#include "model25/model25_build.hpp"
+#include "model27/model27_build.hpp"
+#include "tests/support/bits.hpp"
+#include "tests/support/model_systems.hpp"
 
 namespace eis {
 namespace {
 
-bool same_bits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+using test_support::same_bits;
 
-constexpr std::array<double, 2> kScalePair27 = {35.44599412194122, 25.11417777207033};
-constexpr std::array<double, 2> kScalePair25 = {35.44599452615918, 25.11417849960997};
+// The scale pair of the build of n nodes.
+std::array<double, 2> scale_pair(int n) { return (n == 27 ? model27_build() : model25_build()).scale_pair; }
 
 // The factors of both resolutions, formed once for the whole suite.
 class ColumnScale : public ::testing::Test {
@@ -165,7 +167,7 @@ TEST_F(ColumnScale, EveryFactorIsFiniteNonzeroAndHasTheSignOfItsBlock) {
 TEST_F(ColumnScale, ScalesTheReferenceSolutionToOrderOne) {
   for (const int n : {27, 25}) {
     const Model model = make_model(make_model_tables(n), scale(n));
-    const std::vector<double> y = testing::solve_pass(model, reference_parameters(), kReferenceFrequency);
+    const std::vector<double> y = test_support::solve_pass(model, reference_parameters(), kReferenceFrequency);
     ASSERT_FALSE(y.empty());
     for (int j = 0; j < system_order(n); ++j) {
       const double m = std::fabs(y[static_cast<std::size_t>(j)]);
@@ -179,7 +181,7 @@ TEST_F(ColumnScale, ScalesTheReferenceSolutionToOrderOne) {
 // the weight w of the output rows, held so that w x factor gives the pair back
 // bit for bit, and the constants of the output rows are the pair itself.
 TEST(ColumnScaleOutputs, TheBuildsKeepTheirScalePairExactly) {
-  const std::pair<int, std::array<double, 2>> builds[] = {{27, kScalePair27}, {25, kScalePair25}};
+  const std::pair<int, std::array<double, 2>> builds[] = {{27, scale_pair(27)}, {25, scale_pair(25)}};
   for (const auto& [n, pair] : builds) {
     const Model model = make_reference_scaled_model(n, pair);
     const std::vector<double>& s = model.column_scale;
@@ -229,7 +231,7 @@ TEST(ColumnScaleOutputs, AFieldWithoutFloorThatVanishesTakesUnitFactors) {
 // The written pair of one pass with the scale pair `pair`.
 std::array<double, 2> written_pair(const Model& model, const std::array<double, 2>& pair,
                                    const ParameterSet& pars, double f) {
-  const std::vector<double> y = testing::solve_pass(model, pars, f);
+  const std::vector<double> y = test_support::solve_pass(model, pars, f);
   const int n = model.n();
   return output_pair(pair, y[static_cast<std::size_t>(x_out_re_column(n))],
                      y[static_cast<std::size_t>(x_out_im_column(n))]);
@@ -240,22 +242,22 @@ std::array<double, 2> written_pair(const Model& model, const std::array<double, 
 // a power of two of the largest magnitude.
 TEST(ColumnScaleInvariance, NegatingTheFactorsOfOneBlockChangesNoWrittenDigit) {
   const int n = 27;
-  const Model model = make_reference_scaled_model(n, kScalePair27);
-  const ParameterSet pars = testing::example_parameters();
+  const Model model = make_reference_scaled_model(n, scale_pair(n));
+  const ParameterSet pars = test_support::example_parameters();
   const double f = 31.62278;
-  const std::array<double, 2> reference = written_pair(model, kScalePair27, pars, f);
+  const std::array<double, 2> reference = written_pair(model, scale_pair(n), pars, f);
   for (int b = 0; b < kBlocks; ++b) {
     std::vector<double> negated = model.column_scale;
     for (int k = 0; k < n; ++k) negated[static_cast<std::size_t>(column(n, static_cast<Unknown>(b), k))] *= -1.0;
     const std::array<double, 2> pair =
-        written_pair(make_model(model.tables, std::move(negated)), kScalePair27, pars, f);
+        written_pair(make_model(model.tables, std::move(negated)), scale_pair(n), pars, f);
     EXPECT_TRUE(same_bits(pair[0], reference[0]) && same_bits(pair[1], reference[1]))
         << "block " << b << ": " << pair[0] << ", " << pair[1];
   }
   // Negating the factor of x_out_re alone negates the written real part.
   std::vector<double> negated = model.column_scale;
   negated[static_cast<std::size_t>(x_out_re_column(n))] *= -1.0;
-  const std::array<double, 2> pair = written_pair(make_model(model.tables, std::move(negated)), kScalePair27, pars, f);
+  const std::array<double, 2> pair = written_pair(make_model(model.tables, std::move(negated)), scale_pair(n), pars, f);
   EXPECT_TRUE(same_bits(pair[0], -reference[0]));
   EXPECT_TRUE(same_bits(pair[1], reference[1]));
 }
@@ -264,12 +266,12 @@ TEST(ColumnScaleInvariance, NegatingTheFactorsOfOneBlockChangesNoWrittenDigit) {
 // accuracy of the solve; all factors 1 with the pair (w, w), w the weight of
 // the output rows, is the unscaled system itself.
 TEST(ColumnScaleInvariance, TheUnscaledSystemGivesTheSamePairToTheAccuracyOfTheSolve) {
-  const ParameterSet pars = testing::example_parameters();
+  const ParameterSet pars = test_support::example_parameters();
   for (const int n : {27, 25}) {
-    const Model scaled = make_reference_scaled_model(n, n == 27 ? kScalePair27 : kScalePair25);
+    const Model scaled = make_reference_scaled_model(n, scale_pair(n));
     const Model unscaled = make_model(scaled.tables, unit_column_scale(n));
     for (const double f : {1e-3, 1.0, 31.62278, 1e5}) {
-      const std::array<double, 2> a = written_pair(scaled, n == 27 ? kScalePair27 : kScalePair25, pars, f);
+      const std::array<double, 2> a = written_pair(scaled, scale_pair(n), pars, f);
       const std::array<double, 2> b = written_pair(unscaled, {kOutputRowWeight, kOutputRowWeight}, pars, f);
       const double size = std::hypot(a[0], a[1]);
       EXPECT_NEAR(a[0], b[0], 1e-9 * size) << "n = " << n << ", f = " << f;

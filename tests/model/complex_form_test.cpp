@@ -13,11 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "dense_system.hpp"
 #include "model/column_scale.hpp"
 #include "model/layout.hpp"
 #include "model/model.hpp"
 #include "model/output_rows.hpp"
+#include "model25/model25_build.hpp"
+#include "model27/model27_build.hpp"
+#include "tests/support/model_systems.hpp"
 
 namespace eis {
 namespace {
@@ -214,12 +216,12 @@ TEST_P(ComplexForm, RowPairsAreThePartsOfTheComplexEquation) {
   const Family& family = GetParam();
   std::mt19937_64 rng(20240611);
   std::uniform_real_distribution<double> unit(-1.0, 1.0);
-  const ParameterSet pars = testing::example_parameters();
+  const ParameterSet pars = test_support::example_parameters();
   for (const int n : {27, 25}) {
     // Factors of every size and sign; any scale pair serves here.
-    const Model model = make_reference_scaled_model(n, {35.44599412194122, 25.11417777207033});
+    const Model model = make_reference_scaled_model(n, (n == 27 ? model27_build() : model25_build()).scale_pair);
     for (const double f : {1e-3, 31.62278}) {
-      const testing::DenseSystem a = testing::assembled(model, pars, f);
+      const DenseSystem a = test_support::assembled(model, pars, f);
       const Coefficients coefficients(pars, f);
       std::vector<double> y(static_cast<std::size_t>(model.order()));
       Fields u{n, std::vector<real>(y.size())};

@@ -52,7 +52,7 @@
 #include <utility>
 #include <vector>
 
-namespace eis::testing {
+namespace eis::test_support {
 
 struct RefinedSolution {
   std::vector<double> hi;
@@ -190,4 +190,4 @@ inline RefinedSolution refined_solution(int n_order, const std::vector<double>& 
   return u;
 }
 
-}  // namespace eis::testing
+}  // namespace eis::test_support

@@ -9,13 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "dense_system.hpp"
 #include "model/column_scale.hpp"
 #include "model/layout.hpp"
 #include "model/output_rows.hpp"
 #include "model25/model25_build.hpp"
 #include "model27/model27_build.hpp"
 #include "solver/row_equilibration.hpp"
+#include "tests/support/bits.hpp"
+#include "tests/support/model_systems.hpp"
 
 namespace eis {
 namespace {
@@ -28,7 +29,7 @@ struct BuildCase {
   const char* output_file;
 };
 
-bool same_bits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+using test_support::same_bits;
 
 const BuildCase kBuilds[] = {
     {model27_build, 27, 326, {35.44599412194122, 25.11417777207033}, "EIS_half.txt"},
@@ -53,14 +54,14 @@ TEST(ModelBuilds, HoldTheirRecordOfValues) {
 // build's resolution, with the factors formed at the reference operating
 // point and the build's scale pair.
 TEST(ModelBuilds, PassAssemblyIsTheSharedAssemblyOfTheirResolution) {
-  const ParameterSet pars = testing::example_parameters();
+  const ParameterSet pars = test_support::example_parameters();
   for (const BuildCase& c : kBuilds) {
     const PassAssembly pass = c.make().prepare(pars.pars);
-    testing::DenseSystem written(c.order);
+    DenseSystem written(c.order);
     pass(31.6, written.rows.data(), written.rhs.data());
 
     const Model model = make_reference_scaled_model(c.n, c.scale_pair);
-    const testing::DenseSystem expected = testing::assembled(model, pars, 31.6);
+    const DenseSystem expected = test_support::assembled(model, pars, 31.6);
     EXPECT_EQ(written.storage, expected.storage) << c.output_file;
     EXPECT_EQ(written.rhs, expected.rhs) << c.output_file;
     // The output rows carry the scale pair itself.
@@ -82,8 +83,8 @@ TEST(ModelBuilds, RowPatternListsThePositionsThePassAssemblyWrites) {
     ASSERT_EQ(pattern.row_start.front(), 0);
     ASSERT_EQ(pattern.row_start.back(), static_cast<std::int32_t>(pattern.columns.size()));
 
-    testing::DenseSystem filled(c.order, sentinel);
-    build.prepare(testing::example_parameters().pars)(31.6, filled.rows.data(), filled.rhs.data());
+    DenseSystem filled(c.order, sentinel);
+    build.prepare(test_support::example_parameters().pars)(31.6, filled.rows.data(), filled.rhs.data());
     for (std::int32_t i = 0; i < c.order; ++i) {
       std::vector<std::int32_t> written;
       for (std::int32_t j = 0; j < c.order; ++j) {
@@ -100,15 +101,16 @@ TEST(ModelBuilds, RowPatternListsThePositionsThePassAssemblyWrites) {
 // over every entry, agree in every bit, at both operating points and at
 // frequencies from 0 (NaN coefficients) to 100 kHz.
 TEST(ModelBuilds, EquilibrationOverTheRowPatternGivesTheBitsOfEveryEntry) {
-  const ParameterSet operating_points[] = {testing::example_parameters(), testing::thick_electrode_parameters()};
+  const ParameterSet operating_points[] = {test_support::example_parameters(),
+                                           test_support::thick_electrode_parameters()};
   for (const BuildCase& c : kBuilds) {
     const ModelBuild build = c.make();
     for (const ParameterSet& pars : operating_points) {
       const PassAssembly pass = build.prepare(pars.pars);
       for (const double f : {0.0, 1e-3, 0.5, 31.6, 1e5}) {
         SCOPED_TRACE(::testing::Message() << c.output_file << ", f = " << f);
-        testing::DenseSystem every_entry(c.order);
-        testing::DenseSystem over_pattern(c.order);
+        DenseSystem every_entry(c.order);
+        DenseSystem over_pattern(c.order);
         pass(f, every_entry.rows.data(), every_entry.rhs.data());
         pass(f, over_pattern.rows.data(), over_pattern.rhs.data());
         equilibrate_rows(c.order, every_entry.rows.data(), every_entry.rhs.data());

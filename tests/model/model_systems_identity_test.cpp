@@ -5,33 +5,38 @@
 // assembled.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
-#include "dense_system.hpp"
 #include "model/parameter_set.hpp"
 #include "model/reference_point.hpp"
 #include "model25/model25_build.hpp"
 #include "model27/model27_build.hpp"
 #include "solver/row_equilibration.hpp"
-#include "tests/solver/bit_identity.hpp"
+#include "tests/support/bit_identity.hpp"
+#include "tests/support/model_systems.hpp"
+#include "tests/support/solver_systems.hpp"
 
 namespace eis {
 namespace {
 
-// The assembled system of one pass, held as the solver's tests hold systems.
-test::DenseSystem assembled(const ModelBuild& build, const PassAssembly& assemble, double f) {
-  const auto order = static_cast<std::size_t>(build.order);
-  test::DenseSystem s(std::vector<std::vector<double>>(order, std::vector<double>(order, 0.0)),
-                      std::vector<double>(order, 0.0));
-  assemble(f, s.row_pointers.data(), s.rhs.data());
+using test_support::kUnwrittenPivot;
+using test_support::solves_bit_identically;
+
+// The system of one pass as the build's assembly writes it, on a zero-filled
+// system whose pivot entries are all unwritten.
+DenseSystem assembled(const ModelBuild& build, const PassAssembly& assemble, double f) {
+  DenseSystem s(build.order);
+  std::fill(s.pivots.begin(), s.pivots.end(), kUnwrittenPivot);
+  assemble(f, s.rows.data(), s.rhs.data());
   return s;
 }
 
 TEST(ModelSystems, SolveBitIdenticallyToThePlainElimination) {
-  const ParameterSet sets[] = {testing::example_parameters(), reference_parameters(),
-                               testing::thick_electrode_parameters()};
+  const ParameterSet sets[] = {test_support::example_parameters(), reference_parameters(),
+                               test_support::thick_electrode_parameters()};
   std::vector<double> frequencies;
   for (int e = -8; e <= 12; e += 3) frequencies.push_back(std::pow(10.0, e / 2.0));
   frequencies.push_back(0.0);   // NaN in every particle column
@@ -41,10 +46,10 @@ TEST(ModelSystems, SolveBitIdenticallyToThePlainElimination) {
     for (const ParameterSet& p : sets) {
       const PassAssembly assemble = build.prepare(p.pars);
       for (const double f : frequencies) {
-        test::DenseSystem raw = assembled(build, assemble, f);
-        EXPECT_TRUE(test::solves_bit_identically(raw)) << "N = " << build.order << ", f = " << f;
-        equilibrate_rows(raw.n(), raw.row_pointers.data(), raw.rhs.data());
-        EXPECT_TRUE(test::solves_bit_identically(raw))
+        DenseSystem raw = assembled(build, assemble, f);
+        EXPECT_TRUE(solves_bit_identically(raw)) << "N = " << build.order << ", f = " << f;
+        equilibrate_rows(raw.order, raw.rows.data(), raw.rhs.data());
+        EXPECT_TRUE(solves_bit_identically(raw))
             << "N = " << build.order << ", f = " << f << ", rows equilibrated";
       }
     }

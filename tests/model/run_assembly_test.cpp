@@ -4,24 +4,23 @@
 // the passes follow each other.
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdint>
 #include <limits>
 
-#include "dense_system.hpp"
 #include "model/assemble_system.hpp"
 #include "model/coefficient_templates.hpp"
 #include "model/column_scale.hpp"
 #include "model/layout.hpp"
 #include "model/model.hpp"
 #include "model/reference_point.hpp"
+#include "tests/support/bits.hpp"
+#include "tests/support/model_systems.hpp"
 
 namespace eis {
 namespace {
 
-using testing::DenseSystem;
 
-std::uint64_t bits(double x) { return std::bit_cast<std::uint64_t>(x); }
+using test_support::bits;
 
 // Every position evaluated anew at frequency f, with the sources in their order.
 DenseSystem evaluated_anew(const Model& model, const ParameterSet& p, double f) {
@@ -47,7 +46,7 @@ TEST(RunAssembly, EveryPassHoldsTheBitsOfCoefficientsEvaluatedAnew) {
   const double frequencies[] = {1e-3, 31.6, 1e5, 0.0, -2.0, nan, 1e12, 1e-3};
   for (const int n : {27, 25}) {
     const Model model = make_reference_scaled_model(n, {35.4, 25.1});
-    for (const ParameterSet& p : {testing::example_parameters(), reference_parameters()}) {
+    for (const ParameterSet& p : {test_support::example_parameters(), reference_parameters()}) {
       const RunAssembly assembly(model, p);
       for (const double f : frequencies) {
         DenseSystem pass(model.order());

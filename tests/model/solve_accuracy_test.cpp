@@ -25,7 +25,6 @@
 #include <tuple>
 #include <vector>
 
-#include "dense_system.hpp"
 #include "iterative_refinement.hpp"
 #include "model/output_rows.hpp"
 #include "model/reference_point.hpp"
@@ -33,12 +32,14 @@
 #include "model27/model27_build.hpp"
 #include "solver/row_equilibration.hpp"
 #include "solver/solve_dense.hpp"
+#include "tests/support/model_systems.hpp"
 
 namespace eis {
 namespace {
 
-using testing::DenseSystem;
-using testing::thick_electrode_parameters;
+using test_support::refined_solution;
+using test_support::RefinedSolution;
+using test_support::thick_electrode_parameters;
 
 // The reference solution is trusted only when its corrections have shrunk
 // below 2^-67 of the solution within this many steps.
@@ -73,7 +74,7 @@ struct OperatingPoint {
 void PrintTo(const OperatingPoint& p, std::ostream* os) { *os << p.name; }
 
 const OperatingPoint kPoints[] = {
-    {"example", testing::example_parameters()},
+    {"example", test_support::example_parameters()},
     {"reference", reference_parameters()},
     {"thick_electrode", thick_electrode_parameters()},
 };
@@ -142,7 +143,7 @@ TEST_P(WrittenPairAccuracy, HoldsTheReferenceToEightDigitsOnlyWithRowScaling) {
   for (const double f : frequencies()) {
     DenseSystem s(build.order);
     pass(f, s.rows.data(), s.rhs.data());
-    const testing::RefinedSolution u = testing::refined_solution(build.order, s.storage, s.rhs, kMaxRefinementSteps);
+    const RefinedSolution u = refined_solution(build.order, s.storage, s.rhs, kMaxRefinementSteps);
     ASSERT_FALSE(u.singular) << "f = " << f;
     ASSERT_TRUE(u.converged) << "f = " << f << ": last correction " << u.last_correction << " after "
                              << u.steps << " steps";
@@ -194,7 +195,7 @@ TEST(ReferenceSolve, RecoversTheExactSolutionOfAnIllConditionedIntegerSystem) {
     }
   }
 
-  const testing::RefinedSolution u = testing::refined_solution(kOrder, h, b, kMaxRefinementSteps);
+  const RefinedSolution u = refined_solution(kOrder, h, b, kMaxRefinementSteps);
   ASSERT_FALSE(u.singular);
   EXPECT_TRUE(u.converged) << "last correction " << u.last_correction << " after " << u.steps << " steps";
   EXPECT_GT(u.steps, 2);  // the plain solve alone is not exact

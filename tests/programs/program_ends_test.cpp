@@ -9,14 +9,14 @@
 #include <optional>
 #include <string>
 
-#include "tests/sweep/scratch_dir.hpp"
+#include "tests/support/scratch_dir.hpp"
 
 namespace eis {
 namespace {
 
-using testing::read_file;
-using testing::ScratchDir;
-using testing::write_file;
+using test_support::read_file;
+using test_support::ScratchDir;
+using test_support::write_file;
 
 struct Outcome {
   int status = -1;

@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include "dense_system.hpp"
+#include "tests/support/bits.hpp"
 
-namespace eis::test {
+namespace eis {
 namespace {
+
+using test_support::bits;
+using test_support::from_bits;
 
 TEST(OrderedArithmetic, LeftNaNWinsAndIsQuieted) {
   const std::uint64_t quiet_x = 0x7ff8'0000'0000'0011;
@@ -53,4 +56,4 @@ TEST(OrderedArithmetic, NegationFlipsTheSignBit) {
 }
 
 }  // namespace
-}  // namespace eis::test
+}  // namespace eis

@@ -16,11 +16,17 @@
 #include <string>
 #include <vector>
 
-#include "dense_system.hpp"
 #include "solver/solve_dense.hpp"
+#include "tests/support/bits.hpp"
+#include "tests/support/solver_systems.hpp"
 
-namespace eis::test {
+namespace eis {
 namespace {
+
+using test_support::bits;
+using test_support::copy_of;
+using test_support::from_bits;
+using test_support::system_of;
 
 const double inf = std::numeric_limits<double>::infinity();
 const double qnan = from_bits(0x7ff8'0000'0000'0123);
@@ -75,9 +81,9 @@ RowPattern pattern_of(Visit visit, std::int32_t order, const std::int32_t (&at)[
 
 void equilibrate(Visit visit, DenseSystem& s, const RowPattern& pattern) {
   if (visit == Visit::every_entry) {
-    equilibrate_rows(s.n(), s.row_pointers.data(), s.rhs.data());
+    equilibrate_rows(s.order, s.rows.data(), s.rhs.data());
   } else {
-    equilibrate_rows(s.n(), s.row_pointers.data(), s.rhs.data(), pattern);
+    equilibrate_rows(s.order, s.rows.data(), s.rhs.data(), pattern);
   }
 }
 
@@ -136,10 +142,10 @@ TEST(EquilibrateRows, ScalesEachRowAndItsRightHandSideByAPowerOfTwo) {
       rhs[2] = 0.5;
       for (const Visit visit : kVisits) {
         SCOPED_TRACE(std::string(c.name) + ", order " + std::to_string(place.order) + ", " + visit_name(visit));
-        DenseSystem s(rows, rhs);
-        const DenseSystem before = s;
+        DenseSystem s = system_of(rows, rhs);
+        const DenseSystem before = copy_of(s);
         equilibrate(visit, s, pattern_of(visit, place.order, place.at));
-        for (std::int32_t j = 0; j < s.n(); ++j) {
+        for (std::int32_t j = 0; j < s.order; ++j) {
           expect_scaled(before.rows[0][j], s.rows[0][j], 2);
           expect_scaled(before.rows[1][j], s.rows[1][j], c.s);
           expect_scaled(before.rows[2][j], s.rows[2][j], -1);
@@ -147,8 +153,8 @@ TEST(EquilibrateRows, ScalesEachRowAndItsRightHandSideByAPowerOfTwo) {
         expect_scaled(before.rhs[0], s.rhs[0], 2);
         expect_scaled(before.rhs[1], s.rhs[1], c.s);
         expect_scaled(before.rhs[2], s.rhs[2], -1);
-        for (std::int32_t i = 3; i < s.n(); ++i) {
-          for (std::int32_t j = 0; j < s.n(); ++j) EXPECT_EQ(bits(s.rows[i][j]), bits(0.0));
+        for (std::int32_t i = 3; i < s.order; ++i) {
+          for (std::int32_t j = 0; j < s.order; ++j) EXPECT_EQ(bits(s.rows[i][j]), bits(0.0));
         }
       }
     }
@@ -209,10 +215,10 @@ TEST(EquilibrateRowsOverPattern, GivesTheBitsOfEveryEntryOnRandomSparseSystems) 
       }
     }
 
-    DenseSystem dense(rows, rhs);
-    DenseSystem sparse(rows, rhs);
-    equilibrate_rows(n, dense.row_pointers.data(), dense.rhs.data());
-    equilibrate_rows(n, sparse.row_pointers.data(), sparse.rhs.data(), pattern);
+    DenseSystem dense = system_of(rows, rhs);
+    DenseSystem sparse = system_of(rows, rhs);
+    equilibrate_rows(n, dense.rows.data(), dense.rhs.data());
+    equilibrate_rows(n, sparse.rows.data(), sparse.rhs.data(), pattern);
     for (std::int32_t i = 0; i < n; ++i) {
       const std::size_t r = static_cast<std::size_t>(i);
       for (std::size_t j = 0; j < rows[r].size(); ++j) {
@@ -228,8 +234,8 @@ TEST(EquilibrateRowsOverPattern, RefusesAPatternOfAnotherOrder) {
   const RowPattern of_order_one{{0, 1}, {0}};
   const RowPattern offsets_beyond_the_columns{{0, 1, 3}, {0, 1}};
   for (const RowPattern* pattern : {&of_order_one, &offsets_beyond_the_columns}) {
-    DenseSystem s({{4.0, 0.0}, {0.0, 8.0}}, {4.0, 8.0});
-    EXPECT_THROW(equilibrate_rows(s.n(), s.row_pointers.data(), s.rhs.data(), *pattern), std::invalid_argument);
+    DenseSystem s = system_of({{4.0, 0.0}, {0.0, 8.0}}, {4.0, 8.0});
+    EXPECT_THROW(equilibrate_rows(s.order, s.rows.data(), s.rhs.data(), *pattern), std::invalid_argument);
     EXPECT_EQ(s.rows[0][0], 4.0);
     EXPECT_EQ(s.rhs[1], 8.0);
   }
@@ -249,17 +255,17 @@ TEST(EquilibrateRows, LetsPartialPivotingChooseByCouplingInsteadOfRowScale) {
     return static_cast<double>(std::max(e1, e2));
   };
 
-  DenseSystem plain({{1.0, big}, {1.0, 1.0}}, {big, 2.0});
-  ASSERT_TRUE(try_solve_dense(plain.n(), plain.row_pointers.data(), plain.pivots.data(), plain.rhs.data()));
+  DenseSystem plain = system_of({{1.0, big}, {1.0, 1.0}}, {big, 2.0});
+  ASSERT_TRUE(try_solve_dense(plain.order, plain.rows.data(), plain.pivots.data(), plain.rhs.data()));
   EXPECT_EQ(plain.pivots[0], 1);
   EXPECT_GT(worst_relative_error(plain), 1e-10);
 
-  DenseSystem scaled({{1.0, big}, {1.0, 1.0}}, {big, 2.0});
-  equilibrate_rows(scaled.n(), scaled.row_pointers.data(), scaled.rhs.data());
-  ASSERT_TRUE(try_solve_dense(scaled.n(), scaled.row_pointers.data(), scaled.pivots.data(), scaled.rhs.data()));
+  DenseSystem scaled = system_of({{1.0, big}, {1.0, 1.0}}, {big, 2.0});
+  equilibrate_rows(scaled.order, scaled.rows.data(), scaled.rhs.data());
+  ASSERT_TRUE(try_solve_dense(scaled.order, scaled.rows.data(), scaled.pivots.data(), scaled.rhs.data()));
   EXPECT_EQ(scaled.pivots[0], 2);
   EXPECT_LT(worst_relative_error(scaled), 1e-15);
 }
 
 }  // namespace
-}  // namespace eis::test
+}  // namespace eis

@@ -11,13 +11,20 @@
 #include <string>
 #include <vector>
 
-#include "bit_identity.hpp"
-#include "dense_system.hpp"
-#include "sample_systems.hpp"
 #include "solver/row_equilibration.hpp"
+#include "tests/support/bit_identity.hpp"
+#include "tests/support/bits.hpp"
+#include "tests/support/sample_systems.hpp"
+#include "tests/support/solver_systems.hpp"
 
-namespace eis::test {
+namespace eis {
 namespace {
+
+using test_support::from_bits;
+using test_support::model_like;
+using test_support::model_like_order;
+using test_support::random_dense;
+using test_support::solves_bit_identically;
 
 enum class Pattern { Dense, Sparse, SmallIntegers, ModelLike, SingularAtStep };
 
@@ -60,7 +67,7 @@ DenseSystem make(const Recipe& r, std::mt19937_64& rng) {
   std::uniform_real_distribution<double> chance(0.0, 1.0);
   DenseSystem s = r.pattern == Pattern::ModelLike ? model_like((r.n - 26) / 12 + 2, rng, 12.0)
                                                   : random_dense(r.n, rng, 12.0);
-  const std::int32_t n = s.n();
+  const std::int32_t n = s.order;
   const std::int32_t singular_step = std::uniform_int_distribution<std::int32_t>(0, n - 1)(rng);
   for (std::int32_t i = 0; i < n; ++i) {
     for (std::int32_t j = 0; j < n; ++j) {
@@ -75,7 +82,7 @@ DenseSystem make(const Recipe& r, std::mt19937_64& rng) {
     }
     if (chance(rng) < r.special_rate) s.rhs[i] = special(rng);
   }
-  if (r.equilibrate) equilibrate_rows(n, s.row_pointers.data(), s.rhs.data());
+  if (r.equilibrate) equilibrate_rows(n, s.rows.data(), s.rhs.data());
   return s;
 }
 
@@ -93,7 +100,7 @@ void check_many(std::uint64_t first_seed, int count, std::int32_t max_order) {
     r.equilibrate = rng() & 1;
     const DenseSystem s = make(r, rng);
     ASSERT_TRUE(solves_bit_identically(s))
-        << "seed " << seed << ": " << name(r.pattern) << ", order " << s.n() << ", special rate " << r.special_rate
+        << "seed " << seed << ": " << name(r.pattern) << ", order " << s.order << ", special rate " << r.special_rate
         << (r.equilibrate ? ", equilibrated" : "");
   }
 }
@@ -131,4 +138,4 @@ TEST(SolveDenseIdentity, LargeOrders) {
 }
 
 }  // namespace
-}  // namespace eis::test
+}  // namespace eis

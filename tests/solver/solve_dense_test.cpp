@@ -13,10 +13,16 @@
 #include <string>
 #include <vector>
 
-#include "dense_system.hpp"
+#include "tests/support/bits.hpp"
+#include "tests/support/solver_systems.hpp"
 
-namespace eis::test {
+namespace eis {
 namespace {
+
+using test_support::bits;
+using test_support::from_bits;
+using test_support::kUnwrittenPivot;
+using test_support::system_of;
 
 using Rows = std::vector<std::vector<double>>;
 
@@ -54,20 +60,20 @@ const std::vector<RegularCase>& regular_cases() {
 TEST(SolveDense, ExactSystemsGiveExactFactorsPivotsAndSolution) {
   for (const RegularCase& c : regular_cases()) {
     SCOPED_TRACE(c.name);
-    DenseSystem s(c.a, c.b);
-    ASSERT_TRUE(try_solve_dense(s.n(), s.row_pointers.data(), s.pivots.data(), s.rhs.data()));
+    DenseSystem s = system_of(c.a, c.b);
+    ASSERT_TRUE(try_solve_dense(s.order, s.rows.data(), s.pivots.data(), s.rhs.data()));
     EXPECT_EQ(s.pivots, c.pivots);
-    for (std::int32_t i = 0; i < s.n(); ++i) {
+    for (std::int32_t i = 0; i < s.order; ++i) {
       EXPECT_EQ(bits(s.rhs[i]), bits(c.x[i])) << "x(" << i + 1 << ") = " << s.rhs[i];
-      for (std::int32_t j = 0; j < s.n(); ++j) {
+      for (std::int32_t j = 0; j < s.order; ++j) {
         EXPECT_EQ(bits(s.rows[i][j]), bits(c.factors[i][j]))
             << "A(" << i + 1 << "," << j + 1 << ") = " << s.rows[i][j];
       }
     }
     // solve_dense is the same computation for a regular matrix.
-    DenseSystem again(c.a, c.b);
-    solve_dense(again.n(), again.row_pointers.data(), again.pivots.data(), again.rhs.data());
-    EXPECT_EQ(again.rows, s.rows);
+    DenseSystem again = system_of(c.a, c.b);
+    solve_dense(again.order, again.rows.data(), again.pivots.data(), again.rhs.data());
+    EXPECT_EQ(again.storage, s.storage);
     EXPECT_EQ(again.pivots, s.pivots);
     EXPECT_EQ(again.rhs, s.rhs);
   }
@@ -98,8 +104,8 @@ TEST(SolveDense, ZeroPivotIsReportedAsSingular) {
   for (const SingularCase& c : cases) {
     SCOPED_TRACE(c.name);
     const std::vector<double> b(c.a.size(), 7.0);
-    DenseSystem s(c.a, b);
-    EXPECT_FALSE(try_solve_dense(s.n(), s.row_pointers.data(), s.pivots.data(), s.rhs.data()));
+    DenseSystem s = system_of(c.a, b);
+    EXPECT_FALSE(try_solve_dense(s.order, s.rows.data(), s.pivots.data(), s.rhs.data()));
     EXPECT_EQ(s.pivots, c.pivots);
     EXPECT_EQ(s.rhs, b);
   }
@@ -122,8 +128,8 @@ TEST(SolveDense, NaNTakesPartWithoutBeingSingular) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    DenseSystem s(c.a, std::vector<double>(c.a.size(), 1.0));
-    ASSERT_TRUE(try_solve_dense(s.n(), s.row_pointers.data(), s.pivots.data(), s.rhs.data()));
+    DenseSystem s = system_of(c.a, std::vector<double>(c.a.size(), 1.0));
+    ASSERT_TRUE(try_solve_dense(s.order, s.rows.data(), s.pivots.data(), s.rhs.data()));
     EXPECT_EQ(s.pivots[0], c.pivot_row);
     for (double x : s.rhs) EXPECT_TRUE(std::isnan(x));
   }
@@ -134,8 +140,8 @@ TEST(SolveDense, NaNTakesPartWithoutBeingSingular) {
 // Forward substitution does not skip a zero, and the NaN reaches x.
 TEST(SolveDense, ZeroPivotRowEntryKeepsNonFiniteMultiplierOutOfItsColumn) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  DenseSystem s({{2, 0}, {nan, 3}}, {2, 3});
-  ASSERT_TRUE(try_solve_dense(s.n(), s.row_pointers.data(), s.pivots.data(), s.rhs.data()));
+  DenseSystem s = system_of({{2, 0}, {nan, 3}}, {2, 3});
+  ASSERT_TRUE(try_solve_dense(s.order, s.rows.data(), s.pivots.data(), s.rhs.data()));
   EXPECT_EQ(s.pivots, (std::vector<std::int32_t>{1, 1}));
   EXPECT_TRUE(std::isnan(s.rows[1][0]));
   EXPECT_EQ(bits(s.rows[1][1]), bits(3.0));
@@ -154,15 +160,15 @@ TEST(SolveDense, BothOperandsNaNTakeTheLeftPayload) {
   const std::uint64_t sign = std::uint64_t{1} << 63;
 
   // Elimination: multiplier -(nan_a / 1), pivot-row entry nan_b, target nan_c.
-  DenseSystem e({{1, nan_b}, {nan_a, nan_c}}, {1, 1});
-  ASSERT_TRUE(try_solve_dense(e.n(), e.row_pointers.data(), e.pivots.data(), e.rhs.data()));
+  DenseSystem e = system_of({{1, nan_b}, {nan_a, nan_c}}, {1, 1});
+  ASSERT_TRUE(try_solve_dense(e.order, e.rows.data(), e.pivots.data(), e.rhs.data()));
   EXPECT_EQ(bits(e.rows[1][0]), 0x7ff8'0000'0000'00a1 | sign);
   EXPECT_EQ(bits(e.rows[1][1]), 0x7ff8'0000'0000'00c3);
 
   // Substitution: forward b(2) = 1 + (-nan_a) * nan_b takes the multiplier's NaN;
   // back b(1) = nan_b + 0 * (+nan_a) keeps b(1)'s.
-  DenseSystem f({{1, 0}, {nan_a, 1}}, {nan_b, 1});
-  ASSERT_TRUE(try_solve_dense(f.n(), f.row_pointers.data(), f.pivots.data(), f.rhs.data()));
+  DenseSystem f = system_of({{1, 0}, {nan_a, 1}}, {nan_b, 1});
+  ASSERT_TRUE(try_solve_dense(f.order, f.rows.data(), f.pivots.data(), f.rhs.data()));
   EXPECT_EQ(bits(f.rhs[0]), 0x7ff8'0000'0000'00b2);
   EXPECT_EQ(bits(f.rhs[1]), 0x7ff8'0000'0000'00a1 | sign);
 }
@@ -184,8 +190,8 @@ TEST(SolveDense, SolvesRandomSystemsAccurately) {
       for (std::int32_t j = 0; j < n; ++j) sum += static_cast<long double>(a[i][j]) * x[j];
       b[i] = static_cast<double>(sum);
     }
-    DenseSystem s(a, b);
-    ASSERT_TRUE(try_solve_dense(s.n(), s.row_pointers.data(), s.pivots.data(), s.rhs.data()));
+    DenseSystem s = system_of(a, b);
+    ASSERT_TRUE(try_solve_dense(s.order, s.rows.data(), s.pivots.data(), s.rhs.data()));
     int sign = 1;
     for (std::int32_t k = 0; k + 1 < n; ++k) {
       EXPECT_GE(s.pivots[k], k + 1);
@@ -227,8 +233,8 @@ ChildResult solve_singular_in_child() {
     close(out_pipe[0]);
     close(err_pipe[0]);
     std::fputs("pending output\n", stdout);
-    DenseSystem s({{1, 2}, {2, 4}}, {1, 1});
-    solve_dense(s.n(), s.row_pointers.data(), s.pivots.data(), s.rhs.data());
+    DenseSystem s = system_of({{1, 2}, {2, 4}}, {1, 1});
+    solve_dense(s.order, s.rows.data(), s.pivots.data(), s.rhs.data());
     _exit(99);  // solve_dense returned: the test sees the wrong status.
   }
   close(out_pipe[1]);
@@ -252,4 +258,4 @@ TEST(SolveDense, SingularMatrixEndsTheProcessWithItsMessageAndStatusOne) {
 }
 
 }  // namespace
-}  // namespace eis::test
+}  // namespace eis

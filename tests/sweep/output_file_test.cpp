@@ -11,14 +11,14 @@
 #include <random>
 #include <string>
 
-#include "tests/sweep/scratch_dir.hpp"
+#include "tests/support/scratch_dir.hpp"
 
 namespace eis {
 namespace {
 
-using testing::read_file;
-using testing::ScratchDir;
-using testing::write_file;
+using test_support::read_file;
+using test_support::ScratchDir;
+using test_support::write_file;
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();

@@ -3,32 +3,33 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
 
-#include "tests/sweep/scratch_dir.hpp"
+#include "tests/support/bits.hpp"
+#include "tests/support/scratch_dir.hpp"
 
 namespace eis {
 namespace {
 
-using testing::ScratchDir;
-using testing::write_file;
+using test_support::bits;
+using test_support::same_bits;
+using test_support::same_bits_or_nans_of_one_sign;
+using test_support::ScratchDir;
+using test_support::write_file;
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kUntouched = -12345.0;  // marks slots the reader must not write
 
-// Same double, bit for bit; any NaN of the same sign matches a NaN.
-::testing::AssertionResult same_double(double expected, double actual) {
-  const bool same = std::isnan(expected)
-                        ? std::isnan(actual) && std::signbit(expected) == std::signbit(actual)
-                        : std::bit_cast<std::uint64_t>(expected) == std::bit_cast<std::uint64_t>(actual);
-  if (same) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "expected " << std::hexfloat << expected << ", got " << actual;
+// Same double by `same`, with both values in the failure message.
+::testing::AssertionResult same_double(double expected, double actual, bool (*same)(double, double) = same_bits) {
+  if (same(expected, actual)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "expected " << std::hexfloat << expected << " (0x" << std::hex
+                                       << bits(expected) << "), got " << actual << " (0x" << bits(actual) << ")";
 }
 
 struct Reading {
@@ -78,7 +79,6 @@ TEST(ReadNumberFile, ReadsEveryNumberForm) {
       {"+infinity", kInf},
       {"NaN", kNaN},
       {"-nan", -kNaN},
-      {"nan(abc_123)", kNaN},
       {"NAN()", kNaN},
       // Beyond the range: an infinity above it, zero below it, with the sign.
       {"1e400", kInf},
@@ -105,6 +105,12 @@ TEST(ReadNumberFile, ReadsEveryNumberForm) {
     EXPECT_EQ(r.result.count, 1);
     EXPECT_TRUE(same_double(c.value, r.slots[0]));
   }
+  // The payload of a NaN with a character sequence is the conversion's choice:
+  // only its sign is the reader's.
+  const Reading r = read_text(dir, "nan(abc_123)", 1);
+  ASSERT_EQ(r.result.status, NumberFileStatus::complete) << r.result.message;
+  EXPECT_EQ(r.result.count, 1);
+  EXPECT_TRUE(same_double(kNaN, r.slots[0], same_bits_or_nans_of_one_sign));
 }
 
 // Any white space, in any arrangement, separates the same three numbers; white

@@ -13,16 +13,18 @@
 #include "model/output_rows.hpp"
 #include "solver/row_equilibration.hpp"
 #include "solver/solve_dense.hpp"
-#include "tests/sweep/scratch_dir.hpp"
+#include "tests/support/scratch_dir.hpp"
 
 namespace eis {
 namespace {
 
-using testing::read_file;
-using testing::ScratchDir;
-using testing::write_file;
+using test_support::read_file;
+using test_support::ScratchDir;
+using test_support::write_file;
 
-constexpr std::array<double, 2> kScalePair = {35.44599412194122, 25.11417777207033};
+// The scale pair of the tiny builds: any two values for which the order of the
+// driver's two products shows in the written bits (the first test checks it).
+constexpr std::array<double, 2> kScalePair = {22.360679774997898, 12.345678901234567};
 
 std::string line_of(double re, double im) {
   char line[80];

@@ -15,9 +15,9 @@
 #include <random>
 #include <vector>
 
-#include "dense_system.hpp"
+#include "tests/support/solver_systems.hpp"
 
-namespace eis::test {
+namespace eis::test_support {
 
 inline DenseSystem random_dense(std::int32_t n, std::mt19937_64& rng, double decades) {
   std::uniform_real_distribution<double> entry(-1.0, 1.0);
@@ -29,7 +29,7 @@ inline DenseSystem random_dense(std::int32_t n, std::mt19937_64& rng, double dec
     for (double& v : rows[i]) v = scale * entry(rng);
     rhs[i] = scale * entry(rng);
   }
-  return DenseSystem(std::move(rows), std::move(rhs));
+  return system_of(rows, rhs);
 }
 
 inline std::int32_t model_like_order(std::int32_t nodes) { return 12 * (nodes - 2) + 26; }
@@ -91,7 +91,7 @@ inline DenseSystem model_like(std::int32_t nodes, std::mt19937_64& rng, double d
     for (double& v : rows[i]) v *= scale;
     rhs[i] *= scale;
   }
-  return DenseSystem(std::move(rows), std::move(rhs));
+  return system_of(rows, rhs);
 }
 
-}  // namespace eis::test
+}  // namespace eis::test_support

@@ -4,25 +4,26 @@
 // ones left unwritten), every bit of the factors and every bit of the right-hand
 // side must agree. Usable for any system, e.g. one assembled by the model:
 //
-//   EXPECT_TRUE(eis::test::solves_bit_identically(system));
+//   EXPECT_TRUE(eis::test_support::solves_bit_identically(system));
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <sstream>
 #include <string>
 
-#include "dense_system.hpp"
-#include "literal_solve_dense.hpp"
 #include "solver/solve_dense.hpp"
+#include "tests/support/bits.hpp"
+#include "tests/support/literal_solve_dense.hpp"
+#include "tests/support/solver_systems.hpp"
 
-namespace eis::test {
+namespace eis::test_support {
 
 inline ::testing::AssertionResult solves_bit_identically(const DenseSystem& system) {
-  DenseSystem fast = system;
-  DenseSystem literal = system;
-  const bool fast_regular = try_solve_dense(fast.n(), fast.row_pointers.data(), fast.pivots.data(), fast.rhs.data());
+  DenseSystem fast = copy_of(system);
+  DenseSystem literal = copy_of(system);
+  const bool fast_regular = try_solve_dense(fast.order, fast.rows.data(), fast.pivots.data(), fast.rhs.data());
   const bool literal_regular =
-      literal_try_solve_dense(literal.n(), literal.row_pointers.data(), literal.pivots.data(), literal.rhs.data());
+      literal_try_solve_dense(literal.order, literal.rows.data(), literal.pivots.data(), literal.rhs.data());
 
   std::ostringstream diff;
   int differences = 0;
@@ -37,13 +38,13 @@ inline ::testing::AssertionResult solves_bit_identically(const DenseSystem& syst
   if (fast_regular != literal_regular) {
     report("regular", std::to_string(fast_regular), std::to_string(literal_regular));
   }
-  for (std::int32_t k = 0; k < system.n(); ++k) {
+  for (std::int32_t k = 0; k < system.order; ++k) {
     if (fast.pivots[k] != literal.pivots[k]) {
       report("P(" + std::to_string(k + 1) + ")", std::to_string(fast.pivots[k]), std::to_string(literal.pivots[k]));
     }
   }
-  for (std::int32_t i = 0; i < system.n(); ++i) {
-    for (std::int32_t j = 0; j < system.n(); ++j) {
+  for (std::int32_t i = 0; i < system.order; ++i) {
+    for (std::int32_t j = 0; j < system.order; ++j) {
       if (bits(fast.rows[i][j]) != bits(literal.rows[i][j])) {
         report("A(" + std::to_string(i + 1) + "," + std::to_string(j + 1) + ")", hex(fast.rows[i][j]),
                hex(literal.rows[i][j]));
@@ -54,8 +55,8 @@ inline ::testing::AssertionResult solves_bit_identically(const DenseSystem& syst
     }
   }
   if (differences == 0) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << differences << " difference(s) in a system of order " << system.n()
+  return ::testing::AssertionFailure() << differences << " difference(s) in a system of order " << system.order
                                        << diff.str();
 }
 
-}  // namespace eis::test
+}  // namespace eis::test_support

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-namespace eis::testing {
+namespace eis::test_support {
 
 class ScratchDir {
  public:
@@ -46,4 +46,4 @@ inline std::optional<std::string> read_file(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-}  // namespace eis::testing
+}  // namespace eis::test_support

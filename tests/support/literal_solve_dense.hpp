@@ -16,7 +16,7 @@
 
 #include "solver/ordered_arithmetic.hpp"
 
-namespace eis::test {
+namespace eis::test_support {
 
 inline bool literal_try_solve_dense(std::int32_t n, double* const* a, std::int32_t* pivots, double* rhs) {
   std::int32_t& sign = pivots[n - 1];
@@ -71,4 +71,4 @@ inline bool literal_try_solve_dense(std::int32_t n, double* const* a, std::int32
   return true;
 }
 
-}  // namespace eis::test
+}  // namespace eis::test_support
