@@ -26,10 +26,11 @@ struct Outcome {
 
 class Program : public ::testing::Test {
  protected:
-  // Runs `program` in the working directory, standard input at its end.
-  Outcome run(const std::string& program = EIS_HALF_PROGRAM) {
-    const std::string command = "cd '" + work_.path().string() + "' && '" + program + "' </dev/null >'" +
-                                (console_ / "out") + "' 2>'" + (console_ / "err") + "'";
+  // Runs `program` in the working directory, standard input at its end, after
+  // the shell commands `setup` (limits, say).
+  Outcome run(const std::string& program = EIS_HALF_PROGRAM, const std::string& setup = "") {
+    const std::string command = "cd '" + work_.path().string() + "' && " + setup + "'" + program +
+                                "' </dev/null >'" + (console_ / "out") + "' 2>'" + (console_ / "err") + "'";
     const int wait_status = std::system(command.c_str());
     Outcome r;
     r.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
@@ -128,6 +129,12 @@ TEST_F(Program, RejectsInputThatIsNotAFittingListOfNumbers) {
       {"\xEF\xBB\xBF" "1.5\n", "1\n", "error: pars.txt, line 1: \"\\xef\\xbb\\xbf1.5\" is not a number\n"},
       {"1\n", "100\r\n1,5\r\n", "error: freq.txt, line 2: \"1,5\" is not a number\n"},
       {"1\n", "1.5abc", "error: freq.txt, line 1: \"1.5abc\" is not a number\n"},
+      {"1\n", "1\n0x1p+-2\n", "error: freq.txt, line 2: \"0x1p+-2\" is not a number\n"},
+      {"1\n", "0x1p+-99999999999999999999\n",
+       "error: freq.txt, line 1: \"0x1p+-99999999999999999999\" is not a number\n"},
+      {"1\r2\r3\r", "100\r10\r1,5\r", "error: freq.txt, line 3: \"1,5\" is not a number\n"},
+      {"1\n", "1\n" + std::string(5000, '7'),
+       "error: freq.txt, line 2: \"" + std::string(64, '7') + "\"... is longer than 4096 bytes\n"},
       {numbered_lines(29), "1\n", "error: pars.txt, line 29: more than 28 numbers (the next one is \"29\")\n"},
       {"1\n", numbered_lines(1001),
        "error: freq.txt, line 1001: more than 1000 numbers (the next one is \"1001\")\n"},
@@ -146,6 +153,28 @@ TEST_F(Program, RejectsInputThatIsNotAFittingListOfNumbers) {
       EXPECT_EQ(output(), older ? std::optional<std::string>(older_output) : std::nullopt);
     }
   }
+}
+
+// An endless token: "freq.txt" linked to /dev/zero, read under a limit on
+// memory that taking in the whole token would break. The reader stops at its
+// bound; the timeout only keeps a broken reader from holding up the tests.
+TEST_F(Program, StopsPromptlyAtAnEndlessToken) {
+#if defined(__SANITIZE_ADDRESS__)
+  // AddressSanitizer reserves terabytes of address space at its start, so a
+  // limit on address space cannot hold; its own limit on resident memory can.
+  const std::string limit = "ASAN_OPTIONS=hard_rss_limit_mb=512 timeout 20 ";
+#else
+  const std::string limit = "ulimit -v 262144 && timeout 20 ";
+#endif
+  put("pars.txt", "1\n");
+  std::filesystem::create_symlink("/dev/zero", work_ / "freq.txt");
+  std::string zeros = "\"";
+  for (int k = 0; k < 64; ++k) zeros += "\\x00";
+  const Outcome r = run(EIS_HALF_PROGRAM, limit);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "error: freq.txt, line 1: " + zeros + "\"... is longer than 4096 bytes\n");
+  EXPECT_EQ(output(), std::nullopt);
 }
 
 TEST_F(Program, ReportsAnInputFileThatCannotBeRead) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <string>
 #include <vector>
@@ -91,6 +92,22 @@ TEST(ReadNumberFile, ReadsEveryNumberForm) {
       {"1e-99999999999999999999999", 0.0},
       {"0x1p2000", kInf},
       {"-0x1p-1080", -0.0},
+      // Exponents of 20 and more digits, of either sign, in both forms.
+      {"1e+99999999999999999999", kInf},
+      {"-1e99999999999999999999", -kInf},
+      {"1e-99999999999999999999", 0.0},
+      {"-1E-" + std::string(40, '9'), -0.0},
+      {"0x1p+99999999999999999999", kInf},
+      {"-0x1P" + std::string(40, '9'), -kInf},
+      {"0x1p-99999999999999999999", 0.0},
+      {"-0x1p-99999999999999999999", -0.0},
+      {"0e99999999999999999999", 0.0},
+      {"-0x0p+99999999999999999999", -0.0},
+      // Subnormals at the foot of the range, rounded to nearest, ties to even.
+      {"0x1p-1074", std::numeric_limits<double>::denorm_min()},
+      {"0x1p-1075", 0.0},
+      {"0x1.0000000000001p-1075", std::numeric_limits<double>::denorm_min()},
+      {"0x1.8p-1074", 2 * std::numeric_limits<double>::denorm_min()},
       // The place of the leading digit decides, not the sign of the exponent.
       {"1" + many_zeros + "e-10", kInf},
       {"0." + many_zeros + "1e+10", 0.0},
@@ -210,6 +227,9 @@ TEST(ReadNumberFile, StopsAtATokenThatIsNotANumber) {
       {"1 2\n\n  1.5abc 3\n", 2, 3, "1.5abc", "\"1.5abc\""},
       {"\xEF\xBB\xBF" "1.5\n2\n", 0, 1, "\xEF\xBB\xBF" "1.5", "\"\\xef\\xbb\\xbf1.5\""},
       {"1\r\n2\r\n3\x01\r\n", 2, 3, "3\x01", "\"3\\x01\""},
+      // A CR alone ends a line too; CR LF ends one.
+      {"1\r2\r\rabc\r", 2, 4, "abc", "\"abc\""},
+      {"1\n\r2\r\r\nabc", 2, 5, "abc", "\"abc\""},
       {"1\nsay\"\\no\n", 1, 2, "say\"\\no", "\"say\\\"\\\\no\""},
       {"1\n" + long_word + "\n", 1, 2, long_word, long_shown},
       // Forms that a number may start with but not end in, and signs doubled.
@@ -219,8 +239,19 @@ TEST(ReadNumberFile, StopsAtATokenThatIsNotANumber) {
       {"0x-1", 0, 1, "0x-1", "\"0x-1\""},
       {"0xinf", 0, 1, "0xinf", "\"0xinf\""},
       {"0x1p", 0, 1, "0x1p", "\"0x1p\""},
+      {"0x1p+", 0, 1, "0x1p+", "\"0x1p+\""},
       {"1e", 0, 1, "1e", "\"1e\""},
       {"1e+", 0, 1, "1e+", "\"1e+\""},
+      // Exponents with two signs, also with 20 digits.
+      {"1e+-2", 0, 1, "1e+-2", "\"1e+-2\""},
+      {"0x1p+-2", 0, 1, "0x1p+-2", "\"0x1p+-2\""},
+      {"0x1p-+2", 0, 1, "0x1p-+2", "\"0x1p-+2\""},
+      {"0x1p--2", 0, 1, "0x1p--2", "\"0x1p--2\""},
+      {"0x1p+-99999999999999999999", 0, 1, "0x1p+-99999999999999999999", "\"0x1p+-99999999999999999999\""},
+      {"1e-+99999999999999999999", 0, 1, "1e-+99999999999999999999", "\"1e-+99999999999999999999\""},
+      {"0x.p1", 0, 1, "0x.p1", "\"0x.p1\""},
+      {"1e2.5", 0, 1, "1e2.5", "\"1e2.5\""},
+      {"1p2", 0, 1, "1p2", "\"1p2\""},
       {".", 0, 1, ".", "\".\""},
       {"-", 0, 1, "-", "\"-\""},
       {"e5", 0, 1, "e5", "\"e5\""},
@@ -242,6 +273,54 @@ TEST(ReadNumberFile, StopsAtATokenThatIsNotANumber) {
                                     ": " + c.shown + " is not a number\n");
     for (int k = 0; k < c.count; ++k) EXPECT_EQ(r.slots[k], k + 1.0);
     EXPECT_EQ(r.slots[c.count], kUntouched);
+  }
+}
+
+// A token may be kMaxTokenBytes long and no longer. A longer one stops the
+// reading at once: the report shows its start, and the byte after the bound is
+// the last one read.
+TEST(ReadNumberFile, StopsAtATokenLongerThanTheBound) {
+  const std::string longest = std::string(kMaxTokenBytes - 1, '0') + "5";
+  {
+    ScratchDir dir;
+    const Reading r = read_text(dir, "1\n" + longest + "\n", 28);
+    EXPECT_EQ(r.result.status, NumberFileStatus::complete) << r.result.message.substr(0, 200);
+    EXPECT_EQ(r.result.count, 2);
+    EXPECT_EQ(r.slots[1], 5.0);
+  }
+  const std::string shown_start = "\"" + std::string(64, '0') + "\"...";
+  struct Case {
+    std::string before;  // numbers 1, 2, ... before the long token
+    std::string token;
+    std::int64_t line;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"1\n2\r\n", longest + "5", 3, shown_start},
+      {"", longest + "abc", 1, shown_start},
+      {"1\r", "\"" + std::string(kMaxTokenBytes * 2, 'x'), 2, "\"\\\"" + std::string(63, 'x') + "\"..."},
+  };
+  ScratchDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    const std::string path = dir / "numbers.txt";
+    write_file(path, c.before + c.token + " 7\n");
+    std::vector<double> slots(29, kUntouched);
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    const NumberFileRead r = read_number_stream(file, "numbers.txt", slots.data(), 28);
+    const long position = std::ftell(file);
+    std::fclose(file);
+    EXPECT_EQ(r.status, NumberFileStatus::token_too_long);
+    EXPECT_EQ(position, static_cast<long>(c.before.size() + kMaxTokenBytes + 1));
+    EXPECT_EQ(r.line, c.line);
+    EXPECT_EQ(r.token, c.token.substr(0, kMaxTokenBytes));
+    EXPECT_EQ(r.message, "error: numbers.txt, line " + std::to_string(c.line) + ": " + c.shown +
+                             " is longer than 4096 bytes\n");
+    const auto before = static_cast<std::int32_t>(c.line - 1);
+    EXPECT_EQ(r.count, before);
+    for (int k = 0; k < before; ++k) EXPECT_EQ(slots[k], k + 1.0);
+    EXPECT_EQ(slots[before], kUntouched);
   }
 }
 
