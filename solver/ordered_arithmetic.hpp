@@ -18,10 +18,11 @@
 #include <cmath>
 #include <cstdint>
 
-// Fast-math lets the compiler reassociate, drop NaN and infinity cases and use
-// approximate operations: none of the bit-for-bit promises above would hold.
+// Under the compiler's fast-math mode it may reassociate, drop NaN and infinity
+// cases and use approximate operations: none of the bit-for-bit promises above
+// would hold, so such a build stops here.
 #if defined(__FAST_MATH__)
-#error "this code must not be compiled with -ffast-math"
+#error "IEEE arithmetic in the written order is required: build without fast-math"
 #endif
 
 namespace eis {
