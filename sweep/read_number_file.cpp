@@ -206,21 +206,20 @@ NumberFileRead read_number_stream(std::FILE* file, const std::string& name, doub
       c = next();
     }
     if (read_failure != 0) break;  // the token may be cut short
+    // The start of every message about this token: its file and line.
+    const auto at_line = [&] { return "error: " + name + ", line " + std::to_string(line) + ": "; };
     double value = 0.0;
     if (c != EOF && !is_space(c)) {
       // One byte more than the bound; the rest of the token is left unread.
       result.status = NumberFileStatus::token_too_long;
-      result.message = "error: " + name + ", line " + std::to_string(line) + ": " + shown(token) +
-                       " is longer than " + std::to_string(kMaxTokenBytes) + " bytes\n";
+      result.message = at_line() + shown(token) + " is longer than " + std::to_string(kMaxTokenBytes) + " bytes\n";
     } else if (!parse_number(token, value)) {
       result.status = NumberFileStatus::not_a_number;
-      result.message = "error: " + name + ", line " + std::to_string(line) + ": " + shown(token) +
-                       " is not a number\n";
+      result.message = at_line() + shown(token) + " is not a number\n";
     } else if (result.count == capacity) {
       result.status = NumberFileStatus::too_many_numbers;
-      result.message = "error: " + name + ", line " + std::to_string(line) + ": more than " +
-                       std::to_string(capacity) + " numbers (the next one is " + shown(token) +
-                       ")\n";
+      result.message = at_line() + "more than " + std::to_string(capacity) + " numbers (the next one is " +
+                       shown(token) + ")\n";
     } else {
       slots[result.count++] = value;
       continue;

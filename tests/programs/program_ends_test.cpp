@@ -14,6 +14,7 @@
 namespace eis {
 namespace {
 
+using test_support::numbered_lines;
 using test_support::read_file;
 using test_support::ScratchDir;
 using test_support::write_file;
@@ -51,12 +52,6 @@ class Program : public ::testing::Test {
   ScratchDir work_;
   ScratchDir console_;
 };
-
-std::string numbered_lines(int count) {
-  std::string text;
-  for (int k = 1; k <= count; ++k) text += std::to_string(k) + "\n";
-  return text;
-}
 
 // A missing input file: its message and the prompt on standard output, then the
 // wait for one key, which end of input ends at once; status 0 and no output

@@ -33,6 +33,13 @@ class ScratchDir {
   std::filesystem::path path_;
 };
 
+// The text "1\n2\n...count\n": one number per line, line k holding k.
+inline std::string numbered_lines(int count) {
+  std::string text;
+  for (int k = 1; k <= count; ++k) text += std::to_string(k) + "\n";
+  return text;
+}
+
 inline void write_file(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << bytes;

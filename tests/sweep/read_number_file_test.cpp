@@ -17,6 +17,7 @@ namespace eis {
 namespace {
 
 using test_support::bits;
+using test_support::numbered_lines;
 using test_support::same_bits;
 using test_support::same_bits_or_nans_of_one_sign;
 using test_support::ScratchDir;
@@ -163,12 +164,6 @@ TEST(ReadNumberFile, EmptyOrBlankFileHoldsNoNumber) {
     EXPECT_EQ(r.result.count, 0);
     EXPECT_EQ(r.slots[0], kUntouched);
   }
-}
-
-std::string numbered_lines(int count) {
-  std::string text;
-  for (int k = 1; k <= count; ++k) text += std::to_string(k) + "\n";
-  return text;
 }
 
 // The slots fill up to their capacity and no further: one number more is
