@@ -14,14 +14,16 @@ namespace eis {
 namespace {
 
 // The end of a run whose input file is missing: the message and the prompt,
-// visible before the program waits for one key.
+// visible before the program waits for one key. No spectrum was written, so
+// the run is a failure like any other input problem: a script that checks the
+// status must not go on to read an output file of an earlier run.
 int missing_file_end(const char* name) {
   std::fputs(name, stdout);
   std::fputs(" does not exist\n\n\n", stdout);
   std::fputs("Press any key to exit the program...\n", stdout);
   std::fflush(stdout);
   std::getchar();
-  return kExitNormal;
+  return kExitFailure;
 }
 
 int failure_end(const std::string& message) {

@@ -6,8 +6,8 @@ namespace eis {
 
 // Exit statuses of the programs. The third, kExitSingular of
 // solver/solve_dense.hpp, is set by solve_dense itself on a singular matrix.
-inline constexpr int kExitNormal = 0;   // spectrum written, or a missing input file reported
-inline constexpr int kExitFailure = 2;  // unreadable input, or the output file not written
+inline constexpr int kExitNormal = 0;   // spectrum written
+inline constexpr int kExitFailure = 2;  // missing or unreadable input, or the output file not written
 
 // Makes `system` (of order build.order) the system of the pass at frequency f:
 // zero fill, `assembly` at f (the result of build.prepare), and the exact
@@ -23,15 +23,17 @@ void make_pass_system(const ModelBuild& build, const PassAssembly& assembly, dou
 //      and solve_dense; then the written pair build.output_pair(x[N-2], x[N-1]);
 //   4. writes build.output_file, one line per frequency.
 // Returns the exit status of the program:
-//   kExitNormal   after the output file was written; also after a missing input
-//                 file, reported on standard output as "<name> does not exist"
-//                 with the prompt "Press any key to exit the program...", once
-//                 one character was read from standard input (or its end met);
-//   kExitFailure  when an input file holds something other than numbers, more
+//   kExitNormal   after the output file was written;
+//   kExitFailure  when an input file cannot be opened: reported on standard
+//                 output as "<name> does not exist" with the prompt "Press any
+//                 key to exit the program...", returned once one character was
+//                 read from standard input (or its end met); "freq.txt" is not
+//                 opened when "pars.txt" is missing;
+//                 when an input file holds something other than numbers, more
 //                 numbers than it may, or cannot be read, and when the output
 //                 file cannot be created or written: one line on standard error
-//                 names the file and the cause; an input failure creates or
-//                 changes no output file.
+//                 names the file and the cause.
+//                 An input failure creates or changes no output file.
 // A singular matrix ends the process with the solver's kExitSingular inside
 // solve_dense, before the output file is opened. Requires build.order >= 2.
 int run_sweep(const ModelBuild& build);

@@ -2,8 +2,11 @@
 // its end: exit status, console bytes and the output file of every way a run
 // ends without needing the model.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -54,28 +57,113 @@ class Program : public ::testing::Test {
 };
 
 // A missing input file: its message and the prompt on standard output, then the
-// wait for one key, which end of input ends at once; status 0 and no output
-// file. With both files missing only the first is reported.
-TEST_F(Program, ReportsAMissingInputFileAndWaitsForAKey) {
+// wait for one key, which end of input ends at once; status 2, as for every
+// input failure, and an existing output file kept as it was (a script that
+// checks the status must not take an older spectrum for this run's). With both
+// files missing only the first is reported.
+TEST_F(Program, ReportsAMissingInputFileAsAFailure) {
   struct Case {
+    const char* program;
+    const char* output_file;
     std::optional<std::string> pars;
     std::optional<std::string> freq;
     const char* out;
   };
   const Case cases[] = {
-      {std::nullopt, std::nullopt, "pars.txt does not exist\n\n\nPress any key to exit the program...\n"},
-      {std::nullopt, "1\n", "pars.txt does not exist\n\n\nPress any key to exit the program...\n"},
-      {"1\n", std::nullopt, "freq.txt does not exist\n\n\nPress any key to exit the program...\n"},
+      {EIS_HALF_PROGRAM, "EIS_half.txt", std::nullopt, std::nullopt,
+       "pars.txt does not exist\n\n\nPress any key to exit the program...\n"},
+      {EIS_HALF_PROGRAM, "EIS_half.txt", std::nullopt, "1\n",
+       "pars.txt does not exist\n\n\nPress any key to exit the program...\n"},
+      {EIS_HALF_PROGRAM, "EIS_half.txt", "1\n", std::nullopt,
+       "freq.txt does not exist\n\n\nPress any key to exit the program...\n"},
+      {EIS2_HALF_PROGRAM, "EIS2_half.txt", std::nullopt, "1\n",
+       "pars.txt does not exist\n\n\nPress any key to exit the program...\n"},
+      {EIS2_HALF_PROGRAM, "EIS2_half.txt", "1\n", std::nullopt,
+       "freq.txt does not exist\n\n\nPress any key to exit the program...\n"},
+  };
+  const std::string older_output = "1, 2\r\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.output_file << ": " << c.out);
+    put("pars.txt", c.pars);
+    put("freq.txt", c.freq);
+    for (bool older : {false, true}) {
+      put(c.output_file, older ? std::optional<std::string>(older_output) : std::nullopt);
+      const Outcome r = run(c.program);
+      EXPECT_EQ(r.status, 2);
+      EXPECT_EQ(r.out, c.out);
+      EXPECT_EQ(r.err, "");
+      EXPECT_EQ(output(c.output_file), older ? std::optional<std::string>(older_output) : std::nullopt);
+    }
+  }
+}
+
+// The wait itself, with standard input a pipe that stays open: the message and
+// the prompt reach standard output before the wait, the program keeps its
+// standard output open a while after them, and it ends with status 2 once one
+// character arrives.
+TEST_F(Program, WaitsForOneKeyAfterAMissingInputFile) {
+  struct Case {
+    const char* program;
+    std::optional<std::string> pars;
+    const char* out;
+  };
+  const Case cases[] = {
+      {EIS_HALF_PROGRAM, std::nullopt, "pars.txt does not exist\n\n\nPress any key to exit the program...\n"},
+      {EIS2_HALF_PROGRAM, "1\n", "freq.txt does not exist\n\n\nPress any key to exit the program...\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.out);
     put("pars.txt", c.pars);
-    put("freq.txt", c.freq);
-    const Outcome r = run();
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, c.out);
-    EXPECT_EQ(r.err, "");
-    EXPECT_EQ(output(), std::nullopt);
+    put("freq.txt", std::nullopt);
+    int to_program[2];
+    int from_program[2];
+    ASSERT_EQ(pipe(to_program), 0);
+    ASSERT_EQ(pipe(from_program), 0);
+    const pid_t pid = fork();
+    ASSERT_NE(pid, -1);
+    if (pid == 0) {
+      dup2(to_program[0], 0);
+      dup2(from_program[1], 1);
+      for (int fd : {to_program[0], to_program[1], from_program[0], from_program[1]}) close(fd);
+      if (chdir(work_.path().c_str()) == 0) execl(c.program, c.program, static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(to_program[0]);
+    close(from_program[1]);
+
+    // What the program writes until `until` bytes have come, it closes its
+    // standard output by ending, or `ms` milliseconds pass without a byte.
+    bool ended = false;
+    auto read_output = [&](std::size_t until, int ms) {
+      std::string text;
+      pollfd p{from_program[0], POLLIN, 0};
+      char buffer[256];
+      while (text.size() < until && poll(&p, 1, ms) == 1) {
+        const ssize_t k = read(from_program[0], buffer, sizeof buffer);
+        if (k <= 0) {
+          ended = true;
+          break;
+        }
+        text.append(buffer, static_cast<std::size_t>(k));
+      }
+      return text;
+    };
+    const std::string out = c.out;
+    EXPECT_EQ(read_output(out.size(), 10000), out);  // flushed before the wait
+    EXPECT_EQ(read_output(1, 300), "");               // then nothing, and still running
+    EXPECT_FALSE(ended) << "the program ended without waiting for a key";
+    if (!ended) {
+      EXPECT_EQ(write(to_program[1], "x", 1), 1);
+      EXPECT_EQ(read_output(1, 10000), "");
+      EXPECT_TRUE(ended) << "the program did not end after the key";
+    }
+    close(to_program[1]);
+    close(from_program[0]);
+    if (!ended) kill(pid, SIGKILL);  // a program that waits on never ends the test
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
   }
 }
 
