@@ -39,7 +39,6 @@ ModelBuild bind_model_build(int n, const std::array<double, 2>& scale_pair,
   const auto model = std::make_shared<const Model>(make_reference_scaled_model(n, scale_pair));
   ModelBuild build;
   build.order = system_order(n);
-  build.scale_pair = scale_pair;
   build.output_file = output_file;
   build.row_pattern = row_pattern_of(*model);
   build.prepare = [model](const ParameterSlots& slots) -> PassAssembly {

@@ -317,7 +317,7 @@ constexpr std::int32_t kChunk = 16;
 // c(j) = c(j) + l(s) * t(s)(j) for s = 0..S-1 in order, zero t included, over the
 // whole chunks of columns lo..hi-1, in vectors V of lane-wise doubles; chunks q
 // with live[q] == 0 are skipped (live == nullptr: none). Exact only under the
-// fast-form conditions (I5 under Implementation). Returns the first column of the
+// fast-form conditions (I5 under Invariants). Returns the first column of the
 // partial chunk at the end, or hi when there is none or it is not live.
 template <typename V, int S>
 [[gnu::always_inline]] inline std::int32_t update_chunks(double* c, std::int32_t lo, std::int32_t hi,

@@ -21,7 +21,6 @@ using PassAssembly = std::function<void(double frequency, double* const* rows, d
 
 struct ModelBuild {
   std::int32_t order = 0;                  // N, the number of real unknowns
-  std::array<double, 2> scale_pair{};      // the recorded scale pair of the build
   std::string output_file;                 // "EIS_half.txt" or "EIS2_half.txt"
   // The positions of the matrix that a pass assembly may write, row by row; the
   // row equilibration of a pass visits only these (and every right-hand side).

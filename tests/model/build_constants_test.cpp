@@ -204,7 +204,7 @@ class BuildConstants : public ::testing::Test {
   static void SetUpTestSuite() {
     for (const int n : {27, 25}) {
       unscaled(n) = make_model(make_model_tables(n), unit_column_scale(n));
-      scaled(n) = make_reference_scaled_model(n, (n == 27 ? model27_build() : model25_build()).scale_pair);
+      scaled(n) = make_reference_scaled_model(n, n == 27 ? kModel27ScalePair : kModel25ScalePair);
     }
   }
   static std::optional<Model>& unscaled(int n) { return n == 27 ? unscaled27_ : unscaled25_; }

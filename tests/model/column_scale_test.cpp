@@ -28,7 +28,7 @@ namespace {
 using test_support::same_bits;
 
 // The scale pair of the build of n nodes.
-std::array<double, 2> scale_pair(int n) { return (n == 27 ? model27_build() : model25_build()).scale_pair; }
+std::array<double, 2> scale_pair(int n) { return n == 27 ? kModel27ScalePair : kModel25ScalePair; }
 
 // The factors of both resolutions, formed once for the whole suite.
 class ColumnScale : public ::testing::Test {

@@ -219,7 +219,7 @@ TEST_P(ComplexForm, RowPairsAreThePartsOfTheComplexEquation) {
   const ParameterSet pars = test_support::example_parameters();
   for (const int n : {27, 25}) {
     // Factors of every size and sign; any scale pair serves here.
-    const Model model = make_reference_scaled_model(n, (n == 27 ? model27_build() : model25_build()).scale_pair);
+    const Model model = make_reference_scaled_model(n, n == 27 ? kModel27ScalePair : kModel25ScalePair);
     for (const double f : {1e-3, 31.62278}) {
       const DenseSystem a = test_support::assembled(model, pars, f);
       const Coefficients coefficients(pars, f);

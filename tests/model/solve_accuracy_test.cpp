@@ -60,9 +60,10 @@ constexpr double kLiteralExcess = 1e3;
 struct BuildCase {
   const char* name;
   ModelBuild (*make)();
+  std::array<double, 2> scale_pair;
 };
 
-const BuildCase kBuilds[] = {{"n27", model27_build}, {"n25", model25_build}};
+const BuildCase kBuilds[] = {{"n27", model27_build, kModel27ScalePair}, {"n25", model25_build, kModel25ScalePair}};
 
 void PrintTo(const BuildCase& c, std::ostream* os) { *os << c.name; }
 
@@ -149,8 +150,8 @@ TEST_P(WrittenPairAccuracy, HoldsTheReferenceToEightDigitsOnlyWithRowScaling) {
                              << u.steps << " steps";
     // The output pair in long double: the build's output_pair is double only.
     const std::array<long double, 2> reference = {
-        (static_cast<long double>(build.scale_pair[0]) * u.at(n - 2)) / kOutputRowWeight,
-        (static_cast<long double>(build.scale_pair[1]) * u.at(n - 1)) / kOutputRowWeight};
+        (static_cast<long double>(build_case.scale_pair[0]) * u.at(n - 2)) / kOutputRowWeight,
+        (static_cast<long double>(build_case.scale_pair[1]) * u.at(n - 1)) / kOutputRowWeight};
 
     const std::vector<double> written = written_pair(build, pass, f, true);
     const std::vector<double> unscaled_rows = written_pair(build, pass, f, false);

@@ -225,6 +225,12 @@ TEST(ReadNumberFile, StopsAtATokenThatIsNotANumber) {
       // A CR alone ends a line too; CR LF ends one.
       {"1\r2\r\rabc\r", 2, 4, "abc", "\"abc\""},
       {"1\n\r2\r\r\nabc", 2, 5, "abc", "\"abc\""},
+      // Only the LF right after a CR belongs to it: every other LF of the same
+      // run of white space ends a line of its own.
+      {"1\r\n\nabc", 1, 3, "abc", "\"abc\""},
+      {"1\r\n\n\n\r\nabc", 1, 5, "abc", "\"abc\""},
+      {"1\r \nabc", 1, 3, "abc", "\"abc\""},
+      {"1\r\t\r\nabc", 1, 3, "abc", "\"abc\""},
       {"1\nsay\"\\no\n", 1, 2, "say\"\\no", "\"say\\\"\\\\no\""},
       {"1\n" + long_word + "\n", 1, 2, long_word, long_shown},
       // Forms that a number may start with but not end in, and signs doubled.

@@ -18,6 +18,7 @@
 namespace eis {
 namespace {
 
+using test_support::numbered_lines;
 using test_support::read_file;
 using test_support::ScratchDir;
 using test_support::write_file;
@@ -46,7 +47,6 @@ class SweepDriver : public ::testing::Test {
                                ParameterSlots* prepared_with = nullptr) {
     ModelBuild build;
     build.order = 2;
-    build.scale_pair = kScalePair;
     build.output_file = "out.txt";
     build.prepare = [=](const ParameterSlots& pars) {
       if (prepare_calls != nullptr) ++*prepare_calls;
@@ -63,12 +63,6 @@ class SweepDriver : public ::testing::Test {
   std::filesystem::path previous_;
 };
 
-std::string one_to_28() {
-  std::string text;
-  for (int k = 1; k <= 28; ++k) text += std::to_string(k) + "\n";
-  return text;
-}
-
 // The identity system with right-hand side (f, pars[1] * f) has the solution
 // x = (f, pars[1] * f) exactly, whether or not the rows are equilibrated: each
 // line shows the frequency of its pass, in file order, scaled as the driver
@@ -77,7 +71,7 @@ std::string one_to_28() {
 // expected lines write that order out, as the check of the output pair that
 // the builds hand the driver.
 TEST_F(SweepDriver, WritesOneLinePerFrequencyInFileOrder) {
-  write_file("pars.txt", one_to_28());
+  write_file("pars.txt", numbered_lines(kParameterSlots));
   write_file("freq.txt", "3\n1.5\n6\n1.5\n");
   int prepare_calls = 0;
   ParameterSlots prepared_with{};
@@ -93,7 +87,7 @@ TEST_F(SweepDriver, WritesOneLinePerFrequencyInFileOrder) {
   EXPECT_EQ(run_sweep(build), kExitNormal);
 
   EXPECT_EQ(prepare_calls, 1);
-  for (int k = 0; k < 28; ++k) EXPECT_EQ(prepared_with[k], k + 1.0) << "slot " << k;
+  for (int k = 0; k < kParameterSlots; ++k) EXPECT_EQ(prepared_with[k], k + 1.0) << "slot " << k;
   std::string expected;
   for (double f : {3.0, 1.5, 6.0, 1.5}) {
     const double x[2] = {f, 2.0 * f};
