@@ -52,14 +52,16 @@ void solve(benchmark::State& state) {
 }
 
 // The fastest of the repetitions: the least disturbed by other work on the
-// machine.
+// machine. Like the other aggregates it is reported only when the run asks for
+// repetitions (--benchmark_repetitions); how many, and whether the single runs
+// are shown too, is left to the command line.
 double fastest(const std::vector<double>& times) { return *std::min_element(times.begin(), times.end()); }
 
 void solve_cases(benchmark::internal::Benchmark* b) {
   b->ArgNames({"nodes", "log10_f"});
   for (int nodes : {27, 25})
     for (int e : {-2, 0, 2, 4}) b->Args({nodes, e});
-  b->Unit(benchmark::kMicrosecond)->Repetitions(5)->ComputeStatistics("min", fastest)->ReportAggregatesOnly(true);
+  b->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", fastest);
 }
 
 // The row equilibration of one assembled system of the example input, over
@@ -86,7 +88,7 @@ void equilibrate(benchmark::State& state) {
 
 void equilibrate_cases(benchmark::internal::Benchmark* b) {
   b->ArgNames({"nodes"})->Arg(27)->Arg(25);
-  b->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+  b->Unit(benchmark::kMicrosecond);
 }
 
 // The passes of a run over 1000 frequencies from 1 mHz to 100 kHz.
@@ -138,7 +140,7 @@ void literal_solves_alone(benchmark::State& state) {
 
 void sweep_cases(benchmark::internal::Benchmark* b) {
   b->ArgNames({"nodes"})->Arg(27)->Arg(25);
-  b->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ComputeStatistics("min", fastest)->ReportAggregatesOnly(true);
+  b->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
 }
 
 }  // namespace

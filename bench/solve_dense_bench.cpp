@@ -46,7 +46,7 @@ void sizes(benchmark::internal::Benchmark* b) {
   b->ArgNames({"nodes", "model_like"});
   for (int nodes : {27, 25})
     for (int kind : {0, 1}) b->Args({nodes, kind});
-  b->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
+  b->Unit(benchmark::kMicrosecond);
 }
 
 }  // namespace
