@@ -242,7 +242,7 @@ TEST_F(Program, RejectsInputThatIsNotAFittingListOfNumbers) {
 // memory that taking in the whole token would break. The reader stops at its
 // bound; the timeout only keeps a broken reader from holding up the tests.
 TEST_F(Program, StopsPromptlyAtAnEndlessToken) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(EIS_SANITIZE_BUILD)
   // AddressSanitizer reserves terabytes of address space at its start, so a
   // limit on address space cannot hold; its own limit on resident memory can.
   const std::string limit = "ASAN_OPTIONS=hard_rss_limit_mb=512 timeout 20 ";
