@@ -1,6 +1,7 @@
 // The systems the programs actually solve, on the example input: one solve by
 // the literal elimination and by the production solver at several frequencies,
-// and the whole sweep of 1000 frequencies (zero fill, assembly, row
+// the row equilibration of one system over every entry and over the build's
+// pattern, and the whole sweep of 1000 frequencies (zero fill, assembly, row
 // equilibration, solve, as the driver makes each pass).
 #include <benchmark/benchmark.h>
 
@@ -18,6 +19,7 @@
 #include "sweep/sweep_driver.hpp"
 #include "tests/support/literal_solve_dense.hpp"
 #include "tests/support/model_systems.hpp"
+#include "tests/support/solver_systems.hpp"
 
 namespace {
 
@@ -40,8 +42,7 @@ void solve(benchmark::State& state) {
   eis::DenseSystem work(build.order);
   for (auto _ : state) {
     state.PauseTiming();
-    std::copy(original.storage.begin(), original.storage.end(), work.storage.begin());
-    std::copy(original.rhs.begin(), original.rhs.end(), work.rhs.begin());
+    eis::test_support::copy_values(original, work);
     state.ResumeTiming();
     if (!Solve(build.order, work.rows.data(), work.pivots.data(), work.rhs.data())) {
       state.SkipWithError("singular system");
@@ -76,8 +77,7 @@ void equilibrate(benchmark::State& state) {
   const eis::RowPattern every_column;
   for (auto _ : state) {
     state.PauseTiming();
-    std::copy(original.storage.begin(), original.storage.end(), work.storage.begin());
-    std::copy(original.rhs.begin(), original.rhs.end(), work.rhs.begin());
+    eis::test_support::copy_values(original, work);
     state.ResumeTiming();
     eis::equilibrate_rows(build.order, work.rows.data(), work.rhs.data(),
                           kOverPattern ? build.row_pattern : every_column);

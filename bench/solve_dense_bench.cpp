@@ -3,7 +3,6 @@
 // equilibrated first, as the sweep does before every solve.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <random>
 
 #include "solver/row_equilibration.hpp"
@@ -32,8 +31,7 @@ void run(benchmark::State& state) {
   DenseSystem work = eis::test_support::copy_of(original);
   for (auto _ : state) {
     state.PauseTiming();
-    std::copy(original.storage.begin(), original.storage.end(), work.storage.begin());
-    work.rhs = original.rhs;
+    eis::test_support::copy_values(original, work);
     state.ResumeTiming();
     const bool regular = Solve(work.order, work.rows.data(), work.pivots.data(), work.rhs.data());
     if (!regular) state.SkipWithError("singular sample");

@@ -1,7 +1,6 @@
 #include "model/column_scale.hpp"
 
 #include <cmath>
-#include <cstdint>
 #include <limits>
 #include <stdexcept>
 #include <utility>

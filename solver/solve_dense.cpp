@@ -146,7 +146,8 @@
 //      sum is -0.0 only when both its operands are, and an arithmetic NaN result is
 //      quiet), so cleanliness is found once and merged at each interchange. Kept by
 //      try_solve_dense (each tracked row scanned by KeepsBitsUnderZeroSum at the
-//      start), record_pivot (the flags of the two rows of an interchange merged),
+//      start), record_pivot (the flags of the two rows of an interchange merged; a
+//      tracked row that takes an untracked row's values marked unclean),
 //      Workspace::clean (rows past kTrackedRows count as unclean), ScanPivotRow
 //      (the finiteness of each pivot row once it is final), and update_row_of (a
 //      row without a nonzero multiplier left as it is; update_careful unless every
@@ -793,14 +794,18 @@ void update_trailing(std::int32_t n, double* const* a, const std::int32_t* pivot
   }
 }
 
-// (b) and (c) of step k with pivot row m: the pivot entry, the permutation sign,
-// and the merged cleanliness of the two rows that exchange their values.
+// (b) of step k with pivot row m: the pivot entry and the permutation sign; and
+// for the exchange of (c), which the caller makes, the merged cleanliness of the
+// two rows that exchange their values. A tracked row k that takes the values of
+// an untracked row m (m > k) can no longer be known clean.
 void record_pivot(std::int32_t* pivots, Workspace& ws, std::int32_t n, std::int32_t k, std::int32_t m) {
   pivots[k] = m + 1;
   if (m != k) {
     pivots[n - 1] = -pivots[n - 1];
-    if (m < kTrackedRows) {  // then k < kTrackedRows too
+    if (m < kTrackedRows) {
       ws.unclean[k] = ws.unclean[m] = ws.unclean[k] | ws.unclean[m];
+    } else if (k < kTrackedRows) {
+      ws.unclean[k] = 1;
     }
   }
 }

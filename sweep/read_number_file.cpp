@@ -127,7 +127,9 @@ bool beyond_largest(const NumberForm& form) {
 }
 
 // Converts one whole token. Returns false when the token is not a number in
-// one of the accepted forms, or has characters after one.
+// one of the accepted forms, or has characters after one: scan_number decides
+// that; the two checks of the conversion's result below only guard against a
+// conversion that disagrees with it.
 bool parse_number(std::string_view token, double& value) {
   NumberForm form;
   if (!scan_number(token, form)) return false;

@@ -1,5 +1,5 @@
 #pragma once
-// The frequency list and the spectrum of one run.
+// The number of frequencies a run takes, and the spectrum of one run.
 #include <array>
 #include <cstdint>
 

@@ -11,7 +11,7 @@
 //   - no slot written past the count, with guard slots after the capacity.
 // Any difference is printed and aborts. The first input byte gives the
 // capacity (0 to 40), the rest is the file.
-#include <bit>
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "sweep/read_number_file.hpp"
+#include "tests/support/bits.hpp"
 
 namespace {
 
@@ -154,11 +155,6 @@ Reference reference_reading(std::string_view token) {
   return r;
 }
 
-bool same_double(double a, double b) {
-  if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b) && std::signbit(a) == std::signbit(b);
-  return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
-}
-
 std::string hex_text(double v) {
   char text[64];
   std::snprintf(text, sizeof text, "%a", v);
@@ -227,7 +223,7 @@ Expected expected_reading(std::string_view file, std::int32_t capacity, const st
 void check(std::string_view file, std::int32_t capacity) {
   const std::string name = "freq.txt";
   std::vector<double> slots(static_cast<std::size_t>(capacity) + kGuardSlots,
-                            std::bit_cast<double>(kUntouchedBits));
+                            eis::test_support::from_bits(kUntouchedBits));
   std::string bytes(file);
   std::FILE* stream = fmemopen(bytes.data(), bytes.size(), "rb");
   if (stream == nullptr) fail("cannot open the bytes as a stream", file);
@@ -244,13 +240,13 @@ void check(std::string_view file, std::int32_t capacity) {
     fail("count " + std::to_string(got.count) + ", expected " + std::to_string(want.values.size()), file);
   }
   for (std::size_t k = 0; k < want.values.size(); ++k) {
-    if (!same_double(slots[k], want.values[k])) {
+    if (!eis::test_support::same_bits_or_nans_of_one_sign(slots[k], want.values[k])) {
       fail("slot " + std::to_string(k) + " holds " + hex_text(slots[k]) + ", expected " + hex_text(want.values[k]),
            file);
     }
   }
   for (std::size_t k = want.values.size(); k < slots.size(); ++k) {
-    if (std::bit_cast<std::uint64_t>(slots[k]) != kUntouchedBits) fail("slot " + std::to_string(k) + " written", file);
+    if (eis::test_support::bits(slots[k]) != kUntouchedBits) fail("slot " + std::to_string(k) + " written", file);
   }
   if (got.line != want.line) fail("line " + std::to_string(got.line) + ", expected " + std::to_string(want.line), file);
   if (got.token != want.token) fail("token " + quoted(got.token) + ", expected " + quoted(want.token), file);

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdint>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -24,7 +23,6 @@ namespace {
 
 using test_support::example_parameters;
 using test_support::same_bits;
-
 
 struct Resolution {
   int n;

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <vector>
 
 #include "model/parameter_set.hpp"
@@ -35,8 +34,13 @@ DenseSystem assembled(const ModelBuild& build, const PassAssembly& assemble, dou
 }
 
 TEST(ModelSystems, SolveBitIdenticallyToThePlainElimination) {
-  const ParameterSet sets[] = {test_support::example_parameters(), reference_parameters(),
-                               test_support::thick_electrode_parameters()};
+  const ParameterSet sets[] = {
+      test_support::example_parameters(), reference_parameters(), test_support::thick_electrode_parameters(),
+      // a thick, slow electrode with a small exchange current and a poorly
+      // conducting solid
+      ParameterSet{{1.8, 3e-10, 0, 4e-15, 0.8, 0, 8e-6, 308.15, 1200, 0, -2e-5, 0, 0.15, 0,
+                    120e-6, 30e-6, 0, 5, 0.38, 0, 0.1, 0.4, 0.6, 0, 0.27, 0.5, 0, 0.05}},
+  };
   std::vector<double> frequencies;
   for (int e = -8; e <= 12; e += 3) frequencies.push_back(std::pow(10.0, e / 2.0));
   frequencies.push_back(0.0);   // NaN in every particle column

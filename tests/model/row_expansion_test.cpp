@@ -52,8 +52,8 @@ TEST(RowExpansion, ATermUsingTheOwnNodeNeedsARowThatHasOne) {
   const int row = closing_row(kN, interface_conc_value_re);
   for (const OwnNodeCase& c : kCases) {
     SCOPED_TRACE(c.name);
-    // An ordinary term before the one under test: a rejected row adds nothing
-    // that could be mistaken for its positions.
+    // An ordinary term before the one under test, so that the accepted cases
+    // show the two merged into column order.
     const Term terms[] = {term(Nodes::first, Weight::none), c.term};
     const RowRule rule{terms};
     std::vector<Entry> out;

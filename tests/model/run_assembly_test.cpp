@@ -4,7 +4,6 @@
 // the passes follow each other.
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <limits>
 
 #include "model/assemble_system.hpp"
@@ -18,7 +17,6 @@
 
 namespace eis {
 namespace {
-
 
 using test_support::bits;
 

@@ -137,5 +137,25 @@ TEST(SolveDenseIdentity, LargeOrders) {
   }
 }
 
+// An order past the rows whose cleanliness the solver tracks: the pivot row of
+// the second step is untracked, and its -0.0 moves into a tracked row that
+// then takes the updates of its panel's steps. Nearly the identity, so both
+// eliminations skip almost everything and the test stays quick at this order.
+TEST(SolveDenseIdentity, PivotRowBeyondTheTrackedRows) {
+  const std::int32_t n = 4100;
+  DenseSystem s(n);
+  for (std::int32_t i = 0; i < n; ++i) {
+    s.rows[i][i] = 1.0;
+    s.rhs[i] = 1.0;
+  }
+  s.rows[0][101] = 1.0;
+  s.rows[1][0] = 0.5;
+  s.rows[1][n - 1] = 1.0;
+  s.rows[n - 1][0] = -0.25;
+  s.rows[n - 1][1] = 2.0;  // the pivot of the second step
+  s.rows[n - 1][100] = -0.0;
+  EXPECT_TRUE(solves_bit_identically(s));
+}
+
 }  // namespace
 }  // namespace eis

@@ -30,11 +30,6 @@ inline ::testing::AssertionResult solves_bit_identically(const DenseSystem& syst
   auto report = [&](const std::string& what, const std::string& fast_value, const std::string& literal_value) {
     if (++differences <= 5) diff << "\n  " << what << ": production " << fast_value << ", literal " << literal_value;
   };
-  auto hex = [](double x) {
-    std::ostringstream s;
-    s << std::hexfloat << x << " (0x" << std::hex << bits(x) << ")";
-    return s.str();
-  };
   if (fast_regular != literal_regular) {
     report("regular", std::to_string(fast_regular), std::to_string(literal_regular));
   }
@@ -46,12 +41,12 @@ inline ::testing::AssertionResult solves_bit_identically(const DenseSystem& syst
   for (std::int32_t i = 0; i < system.order; ++i) {
     for (std::int32_t j = 0; j < system.order; ++j) {
       if (bits(fast.rows[i][j]) != bits(literal.rows[i][j])) {
-        report("A(" + std::to_string(i + 1) + "," + std::to_string(j + 1) + ")", hex(fast.rows[i][j]),
-               hex(literal.rows[i][j]));
+        report("A(" + std::to_string(i + 1) + "," + std::to_string(j + 1) + ")", shown_bits(fast.rows[i][j]),
+               shown_bits(literal.rows[i][j]));
       }
     }
     if (bits(fast.rhs[i]) != bits(literal.rhs[i])) {
-      report("b(" + std::to_string(i + 1) + ")", hex(fast.rhs[i]), hex(literal.rhs[i]));
+      report("b(" + std::to_string(i + 1) + ")", shown_bits(fast.rhs[i]), shown_bits(literal.rhs[i]));
     }
   }
   if (differences == 0) return ::testing::AssertionSuccess();

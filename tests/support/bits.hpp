@@ -4,12 +4,21 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <sstream>
+#include <string>
 
 namespace eis::test_support {
 
 inline std::uint64_t bits(double x) { return std::bit_cast<std::uint64_t>(x); }
 
 inline double from_bits(std::uint64_t u) { return std::bit_cast<double>(u); }
+
+// A double as failure messages show it: its hexadecimal form, then its bits.
+inline std::string shown_bits(double x) {
+  std::ostringstream s;
+  s << std::hexfloat << x << " (0x" << std::hex << bits(x) << ")";
+  return s.str();
+}
 
 // The same double, every bit compared: +0 and -0 differ, and two NaN are the
 // same only with the same sign and the same payload (quiet or signalling).

@@ -30,12 +30,19 @@ inline DenseSystem system_of(const std::vector<std::vector<double>>& rows, const
   return s;
 }
 
+// Gives `to`, a system of the same order, the values of `from`: matrix,
+// right-hand side and pivots. Its row pointers stay its own.
+inline void copy_values(const DenseSystem& from, DenseSystem& to) {
+  assert(from.order == to.order);
+  std::copy(from.storage.begin(), from.storage.end(), to.storage.begin());
+  std::copy(from.rhs.begin(), from.rhs.end(), to.rhs.begin());
+  std::copy(from.pivots.begin(), from.pivots.end(), to.pivots.begin());
+}
+
 // A copy with its own storage: matrix, right-hand side and pivots.
 inline DenseSystem copy_of(const DenseSystem& s) {
   DenseSystem copy(s.order);
-  std::copy(s.storage.begin(), s.storage.end(), copy.storage.begin());  // the row pointers stay valid
-  copy.rhs = s.rhs;
-  copy.pivots = s.pivots;
+  copy_values(s, copy);
   return copy;
 }
 

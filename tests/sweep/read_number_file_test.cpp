@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <limits>
@@ -16,10 +15,10 @@
 namespace eis {
 namespace {
 
-using test_support::bits;
 using test_support::numbered_lines;
 using test_support::same_bits;
 using test_support::same_bits_or_nans_of_one_sign;
+using test_support::shown_bits;
 using test_support::ScratchDir;
 using test_support::write_file;
 
@@ -30,8 +29,7 @@ constexpr double kUntouched = -12345.0;  // marks slots the reader must not writ
 // Same double by `same`, with both values in the failure message.
 ::testing::AssertionResult same_double(double expected, double actual, bool (*same)(double, double) = same_bits) {
   if (same(expected, actual)) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "expected " << std::hexfloat << expected << " (0x" << std::hex
-                                       << bits(expected) << "), got " << actual << " (0x" << bits(actual) << ")";
+  return ::testing::AssertionFailure() << "expected " << shown_bits(expected) << ", got " << shown_bits(actual);
 }
 
 struct Reading {

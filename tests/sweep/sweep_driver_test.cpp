@@ -24,7 +24,8 @@ using test_support::ScratchDir;
 using test_support::write_file;
 
 // The scale pair of the tiny builds: any two values for which the order of the
-// driver's two products shows in the written bits (the first test checks it).
+// two products of output_pair (model/output_rows.hpp) shows in the written bits
+// (the first test checks it).
 constexpr std::array<double, 2> kScalePair = {22.360679774997898, 12.345678901234567};
 
 std::string line_of(double re, double im) {
@@ -65,8 +66,8 @@ class SweepDriver : public ::testing::Test {
 
 // The identity system with right-hand side (f, pars[1] * f) has the solution
 // x = (f, pars[1] * f) exactly, whether or not the rows are equilibrated: each
-// line shows the frequency of its pass, in file order, scaled as the driver
-// scales. The frequencies are chosen so that the scale value times x, then
+// line shows the frequency of its pass, in file order, scaled as the builds'
+// output_pair scales it. The frequencies are chosen so that the scale value times x, then
 // times 1e-4, differs from either other order of the two products; the
 // expected lines write that order out, as the check of the output pair that
 // the builds hand the driver.
